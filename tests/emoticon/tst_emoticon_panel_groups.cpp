@@ -3,6 +3,7 @@
 #include "custom/groupfilelocks.h"
 #include "cpushbttonwithmenu.h"
 #include "custom/cemoticonmanager.h"
+#include "custom/imageexportdialog.h"
 #include "dialogcloser.h"
 #include "modalanswerer.h"
 #include "panel/cimageselect.h"
@@ -13,7 +14,9 @@
 #include "testmain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QFileDialog>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -89,6 +92,16 @@ void scrollToBottom()
     const int bottom = grid()->verticalScrollBar()->maximum();
     QVERIFY(bottom > 0);
     panel()->slot_tableViewValueChang(bottom);
+}
+
+// The export's progress window, shown while its worker writes the pack.
+ImageExportDialog *exportProgress()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<ImageExportDialog *>(window); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
 }
 
 // Opens the settings menu as "Set_Emo" does and closes it once it shows. The
@@ -471,7 +484,14 @@ void TestEmoticonPanelGroups::importExportAndBusy()
         DialogCloser closer([zip](QFileDialog *dialog) { DialogCloser::choose(dialog, zip); });
         panel()->menu_clicked(panel()->exportAction());
         QCOMPARE(closer.seen(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(zip), 20000);
+        // The pack appears as soon as its writing starts: wait for the export's
+        // end (its progress window done), or the groups taken below delete
+        // what it still reads, the export fails and removes the pack, and the
+        // import's file dialog then asks about a missing file.
+        QPointer<ImageExportDialog> progress = exportProgress();
+        QVERIFY(progress);
+        QTRY_VERIFY_WITH_TIMEOUT(!progress || !progress->isVisible(), 20000);
+        QVERIFY(QFile::exists(zip));
     }
     takeGroups({ "P", "Q" });
     showGroup("Q", 0);
