@@ -43,15 +43,32 @@ void damageLastPage(const QString &path)
     file.write(QByteArray(3000, '\x5a'));
 }
 
-// The leaf page in the middle of `table`'s leaf pages, 0 when none (read
-// through the shell, which rolls back a hot journal).
-qint64 middleLeafPageOf(const QString &path, const QString &table)
+// The leaf pages of `table` in file order (read through the shell, which
+// rolls back a hot journal).
+QList<qint64> leafPagesOf(const QString &path, const QString &table)
 {
     const QStringList pages = DBTestKit::rows(
         path, QStringLiteral("SELECT pageno FROM dbstat WHERE name = '%1' AND pagetype = 'leaf' "
                              "ORDER BY pageno")
                   .arg(QString(table).replace(QLatin1Char('\''), QStringLiteral("''"))));
-    return pages.isEmpty() ? 0 : pages.at(pages.size() / 2).toLongLong();
+    QList<qint64> numbers;
+    for (const QString &page : pages)
+        numbers << page.toLongLong();
+    return numbers;
+}
+
+// The leaf page in the middle of `table`'s leaf pages, 0 when none.
+qint64 middleLeafPageOf(const QString &path, const QString &table)
+{
+    const QList<qint64> pages = leafPagesOf(path, table);
+    return pages.isEmpty() ? 0 : pages.at(pages.size() / 2);
+}
+
+// The last of `table`'s leaf pages, 0 when none.
+qint64 lastLeafPageOf(const QString &path, const QString &table)
+{
+    const QList<qint64> pages = leafPagesOf(path, table);
+    return pages.isEmpty() ? 0 : pages.last();
 }
 
 // Overwrites bytes of a page.
@@ -651,7 +668,6 @@ private slots:
         QList<QPair<QString, int>> counts;
         for (const QString &table : tables)
             counts.append({ table, 3 });
-        // The damaged table is filled last, so that the file's last page is its.
         counts.append({ damagedTable, 1500 });
         QVERIFY(addRowsToTables(file.path, counts));
         const QMap<QString, QStringList> before = exactRowsOfTables(file.path, tables);
@@ -659,7 +675,9 @@ private slots:
         const QString definitions = QStringLiteral("SELECT type, name, tbl_name, sql FROM "
                                                    "sqlite_master ORDER BY type, name");
         const QStringList schema = DBTestKit::rows(file.path, definitions);
-        damageLastPage(file.path);
+        // The table's own last leaf: the file's last page may be one of its
+        // index's, whose damage loses no row.
+        QVERIFY(damagePage(file.path, lastLeafPageOf(file.path, damagedTable)));
         QVERIFY(DBTestKit::sqlite3(file.path, QStringLiteral("PRAGMA integrity_check;\n"))
                 != QStringLiteral("ok\n"));
 
