@@ -5,6 +5,7 @@
 #include "custom/emoticongroupfile.h"
 #include "custom/emoticongrouplist.h"
 #include "emoticontestkit.h"
+#include "filesizelimit.h"
 #include "testmain.h"
 
 #include <QApplication>
@@ -17,8 +18,6 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 
-#include <csignal>
-#include <sys/resource.h>
 
 using EmoticonTestKit::pngBytes;
 using EmoticonTestKit::writeFile;
@@ -94,34 +93,6 @@ QByteArray noisyPngBytes()
     image.save(&buffer, "PNG");
     return bytes;
 }
-
-// Files written by this process may grow no further than `bytes` while it
-// lives (a full disk as a writer meets it: the write fails); the signal
-// such a write raises is ignored.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_set = ::getrlimit(RLIMIT_FSIZE, &m_before) == 0;
-        rlimit limited = m_before;
-        limited.rlim_cur = bytes;
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        m_set = m_set && ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        if (m_set)
-            ::setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    bool isSet() const { return m_set; }
-
-private:
-    rlimit m_before {};
-    bool m_set = false;
-    void (*m_previousHandler)(int) = nullptr;
-};
 
 } // namespace
 

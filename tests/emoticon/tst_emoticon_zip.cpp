@@ -3,7 +3,9 @@
 #include "custom/packzip.h"
 #include "custom/zipentryguard.h"
 #include "emoticontestkit.h"
+#include "filesizelimit.h"
 #include "picturebomb.h"
+#include "childprocess.h"
 #include "testenvironment.h"
 #include "testmain.h"
 
@@ -11,6 +13,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTextStream>
 #include <QTranslator>
 #include <QtEndian>
 
@@ -94,7 +97,61 @@ ImportResult runImport(const QString &zipPath, const QString &groupFolder)
     return result;
 }
 
+// Where the archive's central directory starts, from its end record.
+qint64 centralDirectoryOffset(const QByteArray &zip)
+{
+    const int end = zip.lastIndexOf("PK\x05\x06");
+    if (end < 0 || zip.size() < end + 22)
+        return -1;
+    return qFromLittleEndian<quint32>(zip.constData() + end + 16);
+}
+
 } // namespace
+
+// Packs the files named on the command line twice: freely, to learn where the
+// central directory starts, then under a file-size limit that every entry
+// fits in but not that directory, so that closing the archive fails. Prints
+// what the second pack reported as key=value lines.
+TOVANE_CHILD_CASE(packWhoseCloseFails)
+{
+    const QString root = args.value(0);
+    const QStringList files = args.mid(1);
+    qint64 limit = -1;
+    {
+        PackZip measure;
+        measure.m_destination = root + "/measure.zip";
+        measure.m_fileList = files;
+        if (!measure.zipFiles())
+            return 10;
+        limit = centralDirectoryOffset(readFile(root + "/measure.zip"));
+        if (limit <= 0)
+            return 11;
+    }
+    const QString before = QDir::currentPath();
+    PackZip pack;
+    pack.m_destination = root + "/pack.zip";
+    pack.m_fileList = files;
+    QSignalSpy errors(&pack, &PackZip::ZipError);
+    QSignalSpy ends(&pack, &PackZip::ZipEnd);
+    QSignalSpy statuses(&pack, &PackZip::Status);
+    if (!QDir::setCurrent(root)) // the pack sets back the folder it started in
+        return 13;
+    bool packed = false;
+    {
+        const FileSizeLimit limited { rlim_t(limit) };
+        if (!limited.isSet())
+            return 12;
+        packed = pack.zipFiles();
+    }
+    const bool folderKept = QDir::currentPath() == before;
+    QTextStream out(stdout);
+    out << "packed=" << packed << '\n'
+        << "errors=" << errors.size() << '\n'
+        << "ends=" << ends.size() << '\n'
+        << "hundred=" << statuses.count({ QVariant(100) }) << '\n'
+        << "folderKept=" << folderKept << '\n';
+    return 0;
+}
 
 class TestEmoticonZip : public QObject
 {
@@ -109,6 +166,7 @@ private slots:
     void packsAFileList();
     void destinationWithoutSlash();
     void refusesBadInput();
+    void failedCloseIsAFailure();
     void sizeTexts_data();
     void sizeTexts();
     void importTrustsNothingDeclared();
@@ -273,6 +331,29 @@ void TestEmoticonZip::refusesBadInput()
     QVERIFY(!gone.zipFiles());
     QCOMPARE(goneErrors.size(), 1);
     QCOMPARE(goneEnds.size(), 0);
+}
+
+// The disk fills while the central directory is written: the archive is
+// broken, which the pack must not report as saved.
+void TestEmoticonZip::failedCloseIsAFailure()
+{
+    const QString root = TestSupport::makeCaseDir(QStringLiteral("close-fails"));
+    // Enough entries for a central directory past the file's write buffer.
+    QStringList args { root };
+    for (int i = 0; i < 600; ++i) {
+        const QString path = root + QStringLiteral("/pictures/picture-%1.png").arg(i, 4, 10, QLatin1Char('0'));
+        QVERIFY(writeFile(path, randomBytes(16, quint32(i))));
+        args.append(path);
+    }
+    const TestSupport::ChildResult child
+        = TestSupport::runChild(QStringLiteral("packWhoseCloseFails"), args);
+    QVERIFY2(child.exitCode == 0, child.standardError.right(4000).constData());
+    const QMap<QString, QString> values = TestSupport::parseKeyValueLines(child.standardOutput);
+    QStringList reported;
+    for (auto value = values.cbegin(); value != values.cend(); ++value)
+        reported.append(value.key() + QLatin1Char('=') + value.value());
+    QCOMPARE(reported.join(QLatin1Char(' ')),
+             QStringLiteral("ends=0 errors=1 folderKept=1 hundred=0 packed=0"));
 }
 
 void TestEmoticonZip::sizeTexts_data()

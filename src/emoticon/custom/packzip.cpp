@@ -130,9 +130,10 @@ bool PackZip::writeArchive(const QStringList &entryNames)
                       .arg(progress)
                       .arg(entryNames.at(i), zipSizeText(int(QFileInfo(path).size()))));
     }
+    // The central directory is written on close: without it the file is no archive.
     archive.close();
     if (archive.getZipError() != ZIP_OK)
-        QDir::setCurrent(m_savedFolder);
+        return fail();
     printPackLine(QStringLiteral("End file %1 %2")
                   .arg(m_zipPath, zipSizeText(int(QFileInfo(m_zipPath).size()))));
     emit Status(100);
