@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -891,7 +892,7 @@ void TestNavigationPolicy::programStepsBackToItsLocalPage()
     // the step allowed (a crash of its own, seen under load; a refused step
     // never gets that far): the view then loads the program's remote page
     // again, and the program steps once more.
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
         // The remote page's document answers first.
         QVERIFY(WebPageWait::waitForScript(
             page, QStringLiteral("location.href === '%1'").arg(remote)));
@@ -908,14 +909,19 @@ void TestNavigationPolicy::programStepsBackToItsLocalPage()
             return;
         }
         qWarning("The renderer died during the program's step back; stepping again");
-        QVERIFY(WebPageWait::until(
-            [&] {
-                return !view->linesOf(QStringLiteral("loadEnd")).isEmpty()
-                    && page->url() == QUrl(remote);
-            },
-            TimeoutScale::scaled(30000)));
+        // The view's own load of the remote page, in the new renderer: the
+        // failed step's own end does not count.
+        const auto reloaded = [&] {
+            const int death = view->lines.lastIndexOf(QRegularExpression("^terminated "));
+            for (int line = death + 1; line < view->lines.size(); ++line) {
+                if (view->lines.at(line) == QLatin1String("loadEnd 200"))
+                    return page->url() == QUrl(remote);
+            }
+            return false;
+        };
+        QVERIFY(WebPageWait::until(reloaded, TimeoutScale::scaled(30000)));
     }
-    QFAIL("The renderer died at each of the program's steps back");
+    QFAIL("The renderer died at each of the program's three steps back");
 }
 
 void TestNavigationPolicy::sameDocumentStepsOfTheProgramLeaveNoMark_data()
