@@ -210,7 +210,8 @@ int runViewEndsInADialog(const QString &dialog, const QString &answerer, const Q
         script = QStringLiteral("window.onbeforeunload = function (event) {"
                                 " event.preventDefault(); event.returnValue = 'stay';"
                                 " return 'stay'; }; var target = document.createElement("
-                                "'button');");
+                                "'button'); target.onclick = function () {"
+                                " window.clicked = true; };");
     } else if (clicked) {
         script = QStringLiteral("var target = document.createElement('input');"
                                 " target.type = 'file'; target.multiple = %1;")
@@ -228,8 +229,13 @@ int runViewEndsInADialog(const QString &dialog, const QString &answerer, const Q
         return 3;
     if (clicked && !PageClicks::click(view.get(), QStringLiteral("target")))
         return 4;
-    if (dialog == QLatin1String("leave"))
+    if (dialog == QLatin1String("leave")) {
+        // The engine asks before leaving only once the page has had the click:
+        // the click reaches the renderer on its own way, the load on another.
+        if (!WebPageWait::waitForScript(first, QStringLiteral("window.clicked === true")))
+            return 4;
         view->navigateToUrl(QStringLiteral("about:blank"));
+    }
     if (!WebPageWait::until([&] { return ended && !first; }, pageWaitMs()))
         return 5;
     if (view
