@@ -17,7 +17,6 @@
 #include "passwordchang.h"
 #include "records/account/loginuserinfo.h"
 #include "records/account/sysuidata.h"
-#include "skinchange/colourthemes.h"
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
@@ -135,11 +134,7 @@ int galleryAccount(GalleryWriter &writer)
     account.companyCode = QStringLiteral("880001");
     CommonFun::getAppContext()->setLoginUserInfo(&account);
 
-    SysUIData blue;
-    for (const SysUIData &theme : ColourThemes::build()) {
-        if (theme.themeName == QLatin1String("ThemeBlue"))
-            blue = theme;
-    }
+    const SysUIData blue = galleryBlueTheme();
     const SysUIData defaults = CommonFun::getCurrentSkin();
     for (const SysUIData &skin : {defaults, blue}) {
         CommonFun::setCurrentSkin(skin);

@@ -11,7 +11,6 @@
 #include "multicompanylistview.h"
 #include "records/account/loginuserinfo.h"
 #include "records/account/sysuidata.h"
-#include "skinchange/colourthemes.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -208,11 +207,7 @@ int galleryAccountWizard(GalleryWriter &writer)
     LoginUserInfo *previous = context->getLoginUserInfo();
     context->setLoginUserInfo(&account);
 
-    SysUIData blue;
-    for (const SysUIData &theme : ColourThemes::build()) {
-        if (theme.themeName == QLatin1String("ThemeBlue"))
-            blue = theme;
-    }
+    const SysUIData blue = galleryBlueTheme();
     const SysUIData defaults = CommonFun::getCurrentSkin();
     for (const SysUIData &skin : {defaults, blue}) {
         CommonFun::setCurrentSkin(skin);

@@ -14,7 +14,6 @@
 #include "noticewidgetwithicon.h"
 #include "pushbuttonex.h"
 #include "records/account/sysuidata.h"
-#include "skinchange/colourthemes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -259,11 +258,7 @@ void notices(GalleryWriter &writer, const QString &skin)
 
 int galleryDialogs(GalleryWriter &writer)
 {
-    SysUIData blue;
-    for (const SysUIData &theme : ColourThemes::build()) {
-        if (theme.themeName == QLatin1String("ThemeBlue"))
-            blue = theme;
-    }
+    const SysUIData blue = galleryBlueTheme();
     const SysUIData defaults = CommonFun::getCurrentSkin();
     for (const SysUIData &skin : {defaults, blue}) {
         CommonFun::setCurrentSkin(skin);

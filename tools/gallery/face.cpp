@@ -10,7 +10,6 @@
 #include "noticewidgetwithicon.h"
 #include "records/account/sysuidata.h"
 #include "scan/programmerface.h"
-#include "skinchange/colourthemes.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -68,11 +67,7 @@ void galleryFaceWindow(GalleryWriter &writer, const QString &skin)
 
 int galleryFace(GalleryWriter &writer)
 {
-    SysUIData blue;
-    for (const SysUIData &theme : ColourThemes::build()) {
-        if (theme.themeName == QLatin1String("ThemeBlue"))
-            blue = theme;
-    }
+    const SysUIData blue = galleryBlueTheme();
     const SysUIData defaults = CommonFun::getCurrentSkin();
     for (const SysUIData &skin : { defaults, blue }) {
         CommonFun::setCurrentSkin(skin);

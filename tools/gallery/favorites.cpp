@@ -18,7 +18,6 @@
 #include "records/feed/favoriteservicemixdata.h"
 #include "records/feed/favoritewebdata.h"
 #include "settings/usersettingdata.h"
-#include "skinchange/colourthemes.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -262,11 +261,7 @@ int galleryFavorites(GalleryWriter &writer)
     settings->strUserDir = scratch.filePath(QStringLiteral("u1"));
     context->setUserSettings(settings);
 
-    SysUIData blue;
-    for (const SysUIData &theme : ColourThemes::build()) {
-        if (theme.themeName == QLatin1String("ThemeBlue"))
-            blue = theme;
-    }
+    const SysUIData blue = galleryBlueTheme();
     const SysUIData green = CommonFun::getCurrentSkin();
     for (const SysUIData &skin : { green, blue }) {
         CommonFun::setCurrentSkin(skin);

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class SysUIData;
+
 class EmojiPacketDetail;
 class QPixmap;
 class QTranslator;
@@ -59,6 +61,9 @@ private:
 // The program's Chinese catalogue, installed for every area as the program
 // installs it at start; an area showing another language removes it meanwhile.
 QTranslator *galleryChineseCatalogue();
+
+// The blue colour theme, which areas shoot beside the default one.
+SysUIData galleryBlueTheme();
 
 // The areas; each returns the number of pictures it could not write.
 int galleryBases(GalleryWriter &writer);

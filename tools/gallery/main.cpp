@@ -9,6 +9,7 @@
 #include "pointfontdoubler.h"
 #include "privatedisplay.h"
 #include "qcefview/ccefmanager.h"
+#include "skinchange/colourthemes.h"
 #include "startuphelpers.h"
 #include "testpaths.h"
 #include "trayhost.h"
@@ -83,6 +84,15 @@ QStringList visibleTexts(QWidget *widget)
 }
 
 } // namespace
+
+SysUIData galleryBlueTheme()
+{
+    for (const SysUIData &theme : ColourThemes::build()) {
+        if (theme.themeName == QLatin1String("ThemeBlue"))
+            return theme;
+    }
+    return SysUIData();
+}
 
 QTranslator *galleryChineseCatalogue()
 {

@@ -13,7 +13,6 @@
 #include "records/account/sysuidata.h"
 #include "settings/usersettingdata.h"
 #include "shared/voteoptionpicture.h"
-#include "skinchange/colourthemes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -223,11 +222,7 @@ int galleryVotes(GalleryWriter &writer, const QString &part)
     QTemporaryDir userDir;
     UserSettingData::instance()->strUserDir = userDir.path();
     if (wanted("options")) {
-        SysUIData blue;
-        for (const SysUIData &theme : ColourThemes::build()) {
-            if (theme.themeName == QLatin1String("ThemeBlue"))
-                blue = theme;
-        }
+        const SysUIData blue = galleryBlueTheme();
         const SysUIData green = CommonFun::getCurrentSkin();
         for (const SysUIData &skin : { green, blue }) {
             CommonFun::setCurrentSkin(skin);
