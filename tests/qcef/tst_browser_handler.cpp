@@ -449,7 +449,8 @@ void TestBrowserHandler::popupsThatNeverLoadAreFreed()
     QVERIFY(handler->popupBrowsers().isEmpty());
     const QStringList reported = view->linesOf(QStringLiteral("popup"));
     QVERIFY(!reported.isEmpty());
-    QCOMPARE(reported.toSet(), QSet<QString> { QStringLiteral("popup about:blank") });
+    QCOMPARE(QSet<QString>(reported.begin(), reported.end()),
+             QSet<QString> { QStringLiteral("popup about:blank") });
     // The page still opens an allowed popup.
     QVERIFY(runScript(view.get(), QStringLiteral("window.open('%1'); 1").arg(kPopupUrl)));
     WEB_TRY_COMPARE_WITH_TIMEOUT(handler->popupBrowsers().size(), 1, pageWaitMs());

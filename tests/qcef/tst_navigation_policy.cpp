@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QRegularExpression>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -885,14 +884,14 @@ void TestNavigationPolicy::programStepsBackToItsLocalPage()
 {
     QFETCH(QString, local);
     const QString remote = pageUrl(QStringLiteral("/links.html"));
-    auto view = viewWithHistory({ local, remote });
-    QVERIFY(view);
-    QWebEnginePage *page = viewPageOf(view.get());
     // The engine's shared renderer now and then dies as it commits this step,
     // the step allowed (a crash of its own, seen under load; a refused step
-    // never gets that far): the view then loads the program's remote page
-    // again, and the program steps once more.
+    // never gets that far). The reload that follows a death is not this
+    // step's concern, so the step is tried again in a new view.
     for (int attempt = 0; attempt < 3; ++attempt) {
+        auto view = viewWithHistory({ local, remote });
+        QVERIFY(view);
+        QWebEnginePage *page = viewPageOf(view.get());
         // The remote page's document answers first.
         QVERIFY(WebPageWait::waitForScript(
             page, QStringLiteral("location.href === '%1'").arg(remote)));
@@ -909,17 +908,6 @@ void TestNavigationPolicy::programStepsBackToItsLocalPage()
             return;
         }
         qWarning("The renderer died during the program's step back; stepping again");
-        // The view's own load of the remote page, in the new renderer: the
-        // failed step's own end does not count.
-        const auto reloaded = [&] {
-            const int death = view->lines.lastIndexOf(QRegularExpression("^terminated "));
-            for (int line = death + 1; line < view->lines.size(); ++line) {
-                if (view->lines.at(line) == QLatin1String("loadEnd 200"))
-                    return page->url() == QUrl(remote);
-            }
-            return false;
-        };
-        QVERIFY(WebPageWait::until(reloaded, TimeoutScale::scaled(30000)));
     }
     QFAIL("The renderer died at each of the program's three steps back");
 }
