@@ -6,6 +6,7 @@
 // the emitted list holds as a multiple of the reply's size (mark 8), with
 // the peak heap growth while reading beside it. Plain timed program; --smoke
 // runs it briefly, --full with more rounds.
+#include "benchexit.h"
 #include "benchmark.h"
 #include "benchstats.h"
 #include "circle/httpdynamicfun.h"
@@ -104,7 +105,10 @@ double elapsedMs(const std::function<void()> &work)
 
 } // namespace
 
-int main(int argc, char *argv[])
+namespace {
+
+// The benchmark with its application object, which has ended on return.
+int run(int argc, char *argv[])
 {
     const BenchMark::Size size = BenchMark::size(argc, argv);
     const bool smoke = size == BenchMark::Size::Smoke;
@@ -187,4 +191,11 @@ int main(int argc, char *argv[])
         }
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    return BenchExit::checkedStatus(run(argc, argv));
 }

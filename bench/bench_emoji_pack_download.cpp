@@ -28,6 +28,7 @@
 // downloader's contract, so meeting 1.2 there would take fewer of them per
 // file; the two transfer chains that run side by side (thumbnails and
 // pictures) only pay back on an idle machine.
+#include "benchexit.h"
 #include "benchmark.h"
 #include "benchpeakmemory.h"
 #include "benchstats.h"
@@ -178,7 +179,10 @@ qint64 timeBaseline(const QStringList &ids, const QString &folder, bool freshMan
 
 } // namespace
 
-int main(int argc, char *argv[])
+namespace {
+
+// The benchmark with its application object, which has ended on return.
+int run(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const BenchMark::Size size = BenchMark::size(argc, argv);
@@ -310,4 +314,11 @@ int main(int argc, char *argv[])
     }
     // A missed mark is a figure; only lost files or requests fail the run.
     return reported == starts && requests == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    return BenchExit::checkedStatus(run(argc, argv));
 }

@@ -19,6 +19,7 @@
 // file waits for the disk instead of piling up in memory; its unbuffered
 // writes already kept it near that bound, and at 256 MiB it moves the bytes
 // faster than the plain GET, whose unbounded reply held 221 MiB at its peak.
+#include "benchexit.h"
 #include "benchmark.h"
 #include "benchpeakmemory.h"
 #include "benchstats.h"
@@ -211,7 +212,10 @@ double mibPerSecond(qint64 bytes, const Phase &phase)
 
 } // namespace
 
-int main(int argc, char *argv[])
+namespace {
+
+// The benchmark with its application object, which has ended on return.
+int run(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
@@ -387,4 +391,11 @@ int main(int argc, char *argv[])
     }
     out().flush();
     return pass ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    return BenchExit::checkedStatus(run(argc, argv));
 }

@@ -20,6 +20,7 @@
 // URL's tail, the body bound's two connections. The rest is Qt's own work for a request, the same
 // on both sides. These steps are the session's contract, so the ratio can come no closer to 1.0
 // than their cost.
+#include "benchexit.h"
 #include "benchmark.h"
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
@@ -141,7 +142,10 @@ Figures throughBareManagers(const std::vector<std::unique_ptr<QNetworkAccessMana
 
 } // namespace
 
-int main(int argc, char *argv[])
+namespace {
+
+// The benchmark with its application object, which has ended on return.
+int run(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const BenchMark::Size size = BenchMark::size(argc, argv);
@@ -257,4 +261,11 @@ int main(int argc, char *argv[])
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    return BenchExit::checkedStatus(run(argc, argv));
 }

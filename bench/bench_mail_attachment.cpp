@@ -16,6 +16,7 @@
 // pieces, so it takes about half the time of the plain download, whose reply
 // buffer is Qt's unbounded default.
 #include "benchchildrun.h"
+#include "benchexit.h"
 #include "benchmark.h"
 #include "benchpeakmemory.h"
 #include "container/ctovanemailcontainer.h"
@@ -116,7 +117,10 @@ int runSide(const QStringList &args)
 
 } // namespace
 
-int main(int argc, char *argv[])
+namespace {
+
+// The benchmark with its application object, which has ended on return.
+int run(int argc, char *argv[])
 {
     CCefManager::prepareApplication();
     QApplication app(argc, argv);
@@ -195,4 +199,11 @@ int main(int argc, char *argv[])
                               long(medians.baseKb));
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    return BenchExit::checkedStatus(run(argc, argv));
 }

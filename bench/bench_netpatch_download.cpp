@@ -13,6 +13,7 @@
 // reply buffer holds nearly the whole package in memory. The signature check
 // reads the file once more from the page cache; it is a small part of the time.
 #include "benchchildrun.h"
+#include "benchexit.h"
 #include "benchmark.h"
 #include "benchpeakmemory.h"
 #include "fakeservice.h"
@@ -134,7 +135,10 @@ int runSide(const QStringList &args)
 
 } // namespace
 
-int main(int argc, char *argv[])
+namespace {
+
+// The benchmark with its application object, which has ended on return.
+int run(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
@@ -210,4 +214,11 @@ int main(int argc, char *argv[])
                               long(medians.baseKb));
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    return BenchExit::checkedStatus(run(argc, argv));
 }

@@ -14,6 +14,7 @@
 // only a reply the pull reader does not take (comments, values of other
 // types, anything unusual) is parsed into a tree and judged there.
 #include "benchalternating.h"
+#include "benchexit.h"
 #include "benchmark.h"
 #include "benchtiming.h"
 #include "core/httpreplyreader.h"
@@ -95,7 +96,10 @@ struct Figures
 
 } // namespace
 
-int main(int argc, char *argv[])
+namespace {
+
+// The benchmark with its application object, which has ended on return.
+int run(int argc, char *argv[])
 {
     const BenchMark::Size size = BenchMark::size(argc, argv);
     const bool smoke = size == BenchMark::Size::Smoke;
@@ -197,4 +201,11 @@ int main(int argc, char *argv[])
         }
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    return BenchExit::checkedStatus(run(argc, argv));
 }
