@@ -6,12 +6,12 @@
 // the emitted list holds as a multiple of the reply's size (mark 8), with
 // the peak heap growth while reading beside it. Plain timed program; --smoke
 // runs it briefly, --full with more rounds.
-#include "benchexit.h"
 #include "benchmark.h"
 #include "benchstats.h"
 #include "circle/httpdynamicfun.h"
 #include "heapsampler.h"
 #include "json/jsonaccess.h"
+#include "networkthreadcheck.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -197,5 +197,5 @@ int run(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    return BenchExit::checkedStatus(run(argc, argv));
+    return TestSupport::checkedExitStatus(run(argc, argv));
 }

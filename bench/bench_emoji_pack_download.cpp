@@ -28,7 +28,6 @@
 // downloader's contract, so meeting 1.2 there would take fewer of them per
 // file; the two transfer chains that run side by side (thumbnails and
 // pictures) only pay back on an idle machine.
-#include "benchexit.h"
 #include "benchmark.h"
 #include "benchpeakmemory.h"
 #include "benchstats.h"
@@ -40,6 +39,7 @@
 #include "emojipack/emojipacketpaths.h"
 #include "fakeobjectstore.h"
 #include "fakeservice.h"
+#include "networkthreadcheck.h"
 #include "records/account/loginuserinfo.h"
 
 #include <QBuffer>
@@ -320,5 +320,5 @@ int run(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    return BenchExit::checkedStatus(run(argc, argv));
+    return TestSupport::checkedExitStatus(run(argc, argv));
 }

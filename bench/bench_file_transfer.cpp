@@ -19,7 +19,6 @@
 // file waits for the disk instead of piling up in memory; its unbuffered
 // writes already kept it near that bound, and at 256 MiB it moves the bytes
 // faster than the plain GET, whose unbounded reply held 221 MiB at its peak.
-#include "benchexit.h"
 #include "benchmark.h"
 #include "benchpeakmemory.h"
 #include "benchstats.h"
@@ -29,6 +28,7 @@
 #include "core/cpassportloginserver.h"
 #include "fakeobjectstore.h"
 #include "fakeservice.h"
+#include "networkthreadcheck.h"
 #include "records/messages/httpresponsedata.h"
 #include "records/messages/httptransferrequest.h"
 #include "settings/cmodifyconfigfile.h"
@@ -397,5 +397,5 @@ int run(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    return BenchExit::checkedStatus(run(argc, argv));
+    return TestSupport::checkedExitStatus(run(argc, argv));
 }

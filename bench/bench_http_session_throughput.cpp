@@ -20,7 +20,6 @@
 // URL's tail, the body bound's two connections. The rest is Qt's own work for a request, the same
 // on both sides. These steps are the session's contract, so the ratio can come no closer to 1.0
 // than their cost.
-#include "benchexit.h"
 #include "benchmark.h"
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
@@ -28,6 +27,7 @@
 #include "core/commonfun.h"
 #include "core/cpassportloginserver.h"
 #include "fakeservice.h"
+#include "networkthreadcheck.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -267,5 +267,5 @@ int run(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    return BenchExit::checkedStatus(run(argc, argv));
+    return TestSupport::checkedExitStatus(run(argc, argv));
 }

@@ -16,7 +16,6 @@
 // pieces, so it takes about half the time of the plain download, whose reply
 // buffer is Qt's unbounded default.
 #include "benchchildrun.h"
-#include "benchexit.h"
 #include "benchmark.h"
 #include "benchpeakmemory.h"
 #include "container/ctovanemailcontainer.h"
@@ -24,6 +23,7 @@
 #include "core/commonfun.h"
 #include "fakeobjectstore.h"
 #include "fakeservice.h"
+#include "networkthreadcheck.h"
 #include "qcefview/ccefmanager.h"
 
 #include <QApplication>
@@ -205,5 +205,5 @@ int run(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    return BenchExit::checkedStatus(run(argc, argv));
+    return TestSupport::checkedExitStatus(run(argc, argv));
 }

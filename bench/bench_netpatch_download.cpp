@@ -13,10 +13,10 @@
 // reply buffer holds nearly the whole package in memory. The signature check
 // reads the file once more from the page cache; it is a small part of the time.
 #include "benchchildrun.h"
-#include "benchexit.h"
 #include "benchmark.h"
 #include "benchpeakmemory.h"
 #include "fakeservice.h"
+#include "networkthreadcheck.h"
 #include "updatepackagefetch.h"
 
 #include <QCoreApplication>
@@ -220,5 +220,5 @@ int run(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    return BenchExit::checkedStatus(run(argc, argv));
+    return TestSupport::checkedExitStatus(run(argc, argv));
 }

@@ -14,11 +14,11 @@
 // only a reply the pull reader does not take (comments, values of other
 // types, anything unusual) is parsed into a tree and judged there.
 #include "benchalternating.h"
-#include "benchexit.h"
 #include "benchmark.h"
 #include "benchtiming.h"
 #include "core/httpreplyreader.h"
 #include "heapsampler.h"
+#include "networkthreadcheck.h"
 #include "roster/rostergroupreader.h"
 
 #include <QCoreApplication>
@@ -207,5 +207,5 @@ int run(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    return BenchExit::checkedStatus(run(argc, argv));
+    return TestSupport::checkedExitStatus(run(argc, argv));
 }
