@@ -103,10 +103,6 @@ double elapsedMs(const std::function<void()> &work)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-} // namespace
-
-namespace {
-
 // The benchmark with its application object, which has ended on return.
 int run(int argc, char *argv[])
 {

@@ -177,10 +177,6 @@ qint64 timeBaseline(const QStringList &ids, const QString &folder, bool freshMan
     return clock.elapsed();
 }
 
-} // namespace
-
-namespace {
-
 // The benchmark with its application object, which has ended on return.
 int run(int argc, char *argv[])
 {

@@ -210,10 +210,6 @@ double mibPerSecond(qint64 bytes, const Phase &phase)
     return phase.ms > 0 ? bytes / 1048576.0 / (phase.ms / 1000.0) : 0;
 }
 
-} // namespace
-
-namespace {
-
 // The benchmark with its application object, which has ended on return.
 int run(int argc, char *argv[])
 {

@@ -140,10 +140,6 @@ Figures throughBareManagers(const std::vector<std::unique_ptr<QNetworkAccessMana
     });
 }
 
-} // namespace
-
-namespace {
-
 // The benchmark with its application object, which has ended on return.
 int run(int argc, char *argv[])
 {

@@ -115,10 +115,6 @@ int runSide(const QStringList &args)
     return 0;
 }
 
-} // namespace
-
-namespace {
-
 // The benchmark with its application object, which has ended on return.
 int run(int argc, char *argv[])
 {

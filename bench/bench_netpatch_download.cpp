@@ -133,10 +133,6 @@ int runSide(const QStringList &args)
     return ok ? 0 : 1;
 }
 
-} // namespace
-
-namespace {
-
 // The benchmark with its application object, which has ended on return.
 int run(int argc, char *argv[])
 {

@@ -94,10 +94,6 @@ struct Figures
     double documentMb = 0;
 };
 
-} // namespace
-
-namespace {
-
 // The benchmark with its application object, which has ended on return.
 int run(int argc, char *argv[])
 {
