@@ -4,12 +4,11 @@
 #include <QString>
 #include <QStringList>
 
-class SysUIData;
-
 class EmojiPacketDetail;
 class QPixmap;
 class QTranslator;
 class QWidget;
+class SysUIData;
 
 // One area of the gallery: builds its widgets in their states and saves each
 // as "<name>.png" through the writer.
