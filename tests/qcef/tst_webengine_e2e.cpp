@@ -94,6 +94,18 @@ QString describeEngineProcesses()
     return described.join(QLatin1Char('|'));
 }
 
+// The requests the environment's proxy received, one per line with what
+// tells their sender apart; empty when there were none.
+QByteArray strayRequests(const FakeService &proxy)
+{
+    QByteArray described;
+    for (const FakeRequest &request : proxy.requests())
+        described += request.method + ' ' + request.host.toUtf8() + request.path.toUtf8()
+                + " connection " + QByteArray::number(request.connection) + " User-Agent \""
+                + request.header("User-Agent") + "\"\n";
+    return described;
+}
+
 void printLine(const QString &line)
 {
     std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
@@ -171,7 +183,7 @@ void TestWebEngineE2e::initTestCase()
 
 void TestWebEngineE2e::cleanupTestCase()
 {
-    QCOMPARE(m_systemProxy.requestCount(), 0);
+    QVERIFY2(m_systemProxy.requestCount() == 0, strayRequests(m_systemProxy).constData());
     m_systemProxy.stop();
     m_service.stop();
 }
@@ -190,7 +202,7 @@ void TestWebEngineE2e::pageShowsThroughTheIniProxy()
 
     const QList<FakeRequest> requests = m_service.requests(kHost, kSolidPath);
     QCOMPARE(requests.size(), 1);
-    QCOMPARE(m_systemProxy.requestCount(), 0);
+    QVERIFY2(m_systemProxy.requestCount() == 0, strayRequests(m_systemProxy).constData());
     const FakeRequest &request = requests.first();
     QVERIFY(request.proxied);
     QCOMPARE(request.scheme, QStringLiteral("http")); // absolute form, not a tunnel
@@ -302,7 +314,7 @@ void TestWebEngineE2e::withoutIniTheEngineConnectsDirectly()
     QCOMPARE(values.value(QStringLiteral("finished")), QStringLiteral("1"));
     QCOMPARE(values.value(QStringLiteral("loaded")), QStringLiteral("0"));
     QCOMPARE(m_service.requestCount(), requestsBefore);
-    QCOMPARE(m_systemProxy.requestCount(), 0);
+    QVERIFY2(m_systemProxy.requestCount() == 0, strayRequests(m_systemProxy).constData());
     WEB_TRY_VERIFY_WITH_TIMEOUT(enginesEnded(values.value(QStringLiteral("engines"))),
                                 TimeoutScale::scaled(10000));
 }
