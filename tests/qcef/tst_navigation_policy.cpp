@@ -887,8 +887,11 @@ void TestNavigationPolicy::programStepsBackToItsLocalPage()
     // The engine's shared renderer now and then dies as it commits this step,
     // the step allowed (a crash of its own, seen under load; a refused step
     // never gets that far). The reload that follows a death is not this
-    // step's concern, so the step is tried again in a new view.
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    // step's concern, so the step is tried again in a new view. The deaths
+    // come in runs while the machine is busy (three in a row were seen), so
+    // the step has six tries.
+    const int attempts = 6;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
         auto view = viewWithHistory({ local, remote });
         QVERIFY(view);
         QWebEnginePage *page = viewPageOf(view.get());
@@ -909,7 +912,8 @@ void TestNavigationPolicy::programStepsBackToItsLocalPage()
         }
         qWarning("The renderer died during the program's step back; stepping again");
     }
-    QFAIL("The renderer died at each of the program's three steps back");
+    QFAIL(qPrintable(QStringLiteral("The renderer died at each of the program's %1 steps back")
+                             .arg(attempts)));
 }
 
 void TestNavigationPolicy::sameDocumentStepsOfTheProgramLeaveNoMark_data()
