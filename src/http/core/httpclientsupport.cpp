@@ -7,6 +7,7 @@
 #include "json/jsonaccess.h"
 #include "log/clogmanger.h"
 #include "monitor/businesserrorrecord.h"
+#include "monitor/cmonitorlogger.h"
 #include "monitor/cmonitorloggeraccess.h"
 #include "monitor/httpmonitorrecord.h"
 #include "monitor/monitorprivacy.h"
@@ -184,6 +185,35 @@ CPassportLoginServer *passportServer()
 {
     const AppContext *context = CommonFun::getAppContext();
     return context ? context->getPassportLoginServer() : nullptr;
+}
+
+void userOverdue()
+{
+    if (CPassportLoginServer *server = passportServer())
+        server->UserOverdue();
+}
+
+void manualRefreshAuthId()
+{
+    if (CPassportLoginServer *server = passportServer())
+        server->ManualRefreshAuthID();
+}
+
+int statusOf(QNetworkReply *reply)
+{
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+QString monitorUserValue()
+{
+    const CMonitorLogger *logger = CMonitorLoggerAccess::instance()->logger();
+    return logger ? logger->userValue() : QString();
+}
+
+bool isSingleLine(const QString &text)
+{
+    return !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'))
+        && !text.contains(QChar(0));
 }
 
 QString memberText(const Json::Value &object, const char *key)

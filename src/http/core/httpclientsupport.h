@@ -113,6 +113,17 @@ bool readCodeAndDataText(const HttpReplyReader &reader, const char *member, int 
 
 // The passport login server of the application context; null before start-up.
 CPassportLoginServer *passportServer();
+// Tell that server, when there is one, that the login has run out, or that
+// its authentication id must be fetched again now.
+void userOverdue();
+void manualRefreshAuthId();
+
+// The reply's HTTP status; 0 before one has arrived.
+int statusOf(QNetworkReply *reply);
+// The monitor logger's user value for a record's "KE" field; empty without one.
+QString monitorUserValue();
+// No line break and no NUL: text that may go into a header or a log line.
+bool isSingleLine(const QString &text);
 
 // An object's member as text: a string as it is, a number in decimal, a
 // boolean as "true"/"false"; missing, null or another type reads empty.

@@ -3,14 +3,12 @@
 #include "constants/endpointregistry.h"
 #include "core/appcontext.h"
 #include "core/commonfun.h"
-#include "core/cpassportloginserver.h"
 #include "core/httpclientsupport.h"
 #include "core/httpreplyreader.h"
 #include "core/replybodylimit.h"
 #include "core/storedbody.h"
 #include "core/timeoutscale.h"
 #include "log/clogmanger.h"
-#include "monitor/cmonitorlogger.h"
 #include "monitor/cmonitorloggeraccess.h"
 #include "monitor/monitorprivacy.h"
 #include "transfer/downloadanswercheck.h"
@@ -42,28 +40,12 @@ namespace {
 
 const char kLocation[] = "HttpFunNew.cpp";
 
-CPassportLoginServer *loginServer()
-{
-    const AppContext *context = CommonFun::getAppContext();
-    return context ? context->getPassportLoginServer() : nullptr;
-}
-
-void userOverdue()
-{
-    if (CPassportLoginServer *server = loginServer())
-        server->UserOverdue();
-}
-
-void manualRefreshAuthId()
-{
-    if (CPassportLoginServer *server = loginServer())
-        server->ManualRefreshAuthID();
-}
-
-QString encoded(const QString &value)
-{
-    return HttpClientSupport::percentEncoded(value);
-}
+using HttpClientSupport::isSingleLine;
+using HttpClientSupport::manualRefreshAuthId;
+using HttpClientSupport::monitorUserValue;
+using HttpClientSupport::percentEncoded;
+using HttpClientSupport::statusOf;
+using HttpClientSupport::userOverdue;
 
 QString withoutBlanks(const QString &text)
 {
@@ -95,23 +77,6 @@ std::optional<QUrl> storageUrlOf(const QString &text)
     if (!isWebUrl(url))
         return std::nullopt;
     return url;
-}
-
-bool isSingleLine(const QString &text)
-{
-    return !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'))
-        && !text.contains(QChar(0));
-}
-
-QString monitorUserValue()
-{
-    const CMonitorLogger *logger = CMonitorLoggerAccess::instance()->logger();
-    return logger ? logger->userValue() : QString();
-}
-
-int statusOf(QNetworkReply *reply)
-{
-    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
 // The resume record's key of the held bytes' validator.
@@ -206,39 +171,39 @@ QString CHttpFunNew::buildRequestBody(HttpTransferRequest *request)
 
     if (upload) {
         request->fileName = storageFileName(request->fileName, request->localPath, false);
-        pairs.insert(QStringLiteral("fileName"), encoded(request->fileName));
+        pairs.insert(QStringLiteral("fileName"), percentEncoded(request->fileName));
     } else if (type == 4 || type == 14) {
         pairs.insert(QStringLiteral("fileName"),
-                     encoded(storageFileName(request->fileName, request->localPath, false)));
+                     percentEncoded(storageFileName(request->fileName, request->localPath, false)));
     } else if (type == 6) {
         pairs.insert(QStringLiteral("fileName"),
-                     encoded(storageFileName(request->fileName, request->localPath, true)));
+                     percentEncoded(storageFileName(request->fileName, request->localPath, true)));
     } else if (type == 5) {
-        pairs.insert(QStringLiteral("fileName"), encoded(request->fileName));
+        pairs.insert(QStringLiteral("fileName"), percentEncoded(request->fileName));
     }
 
     if (upload)
-        pairs.insert(QStringLiteral("fileSize"), encoded(request->fileSize));
+        pairs.insert(QStringLiteral("fileSize"), percentEncoded(request->fileSize));
     if (type != 10)
         pairs.insert(QStringLiteral("fileType"),
                      fileTypeOf(type == 4 || type == 6 || type == 14 ? 3 : type));
     if (type == 3 || type == 9 || type == 13) {
-        pairs.insert(QStringLiteral("sender"), encoded(request->sender));
-        pairs.insert(QStringLiteral("receiver"), encoded(request->receiver));
+        pairs.insert(QStringLiteral("sender"), percentEncoded(request->sender));
+        pairs.insert(QStringLiteral("receiver"), percentEncoded(request->receiver));
     }
     if (type == 4 || type == 6 || type == 14) {
         const QString objectId = withoutBlanks(request->objectId);
         if (objectId.isEmpty())
             return QString();
-        pairs.insert(QStringLiteral("requestId"), encoded(objectId));
-        pairs.insert(QStringLiteral("sessionId"), encoded(request->sessionId));
-        pairs.insert(QStringLiteral("sequence"), encoded(request->sequence));
+        pairs.insert(QStringLiteral("requestId"), percentEncoded(objectId));
+        pairs.insert(QStringLiteral("sessionId"), percentEncoded(request->sessionId));
+        pairs.insert(QStringLiteral("sequence"), percentEncoded(request->sequence));
     }
     if (type == 5) {
         const QString objectId = withoutBlanks(request->objectId);
         if (objectId.isEmpty())
             return QString();
-        pairs.insert(QStringLiteral("objectId"), encoded(objectId));
+        pairs.insert(QStringLiteral("objectId"), percentEncoded(objectId));
     }
     if (type == 5 || type == 6)
         pairs.insert(QStringLiteral("isThumbnail"),
@@ -247,8 +212,8 @@ QString CHttpFunNew::buildRequestBody(HttpTransferRequest *request)
         if (withoutBlanks(request->objectId).isEmpty()
             || withoutBlanks(request->cloudUserId).isEmpty())
             return QString();
-        pairs.insert(QStringLiteral("objectId"), encoded(request->objectId));
-        pairs.insert(QStringLiteral("userId"), encoded(request->cloudUserId));
+        pairs.insert(QStringLiteral("objectId"), percentEncoded(request->objectId));
+        pairs.insert(QStringLiteral("userId"), percentEncoded(request->cloudUserId));
     }
 
     QStringList parts;

@@ -5,14 +5,12 @@
 #include "core/boundedimagereader.h"
 #include "core/chttpsession.h"
 #include "core/commonfun.h"
-#include "core/cpassportloginserver.h"
 #include "core/httpclientsupport.h"
 #include "core/httpreplyreader.h"
 #include "core/replybodylimit.h"
 #include "core/storedbody.h"
 #include "core/timeoutscale.h"
 #include "log/clogmanger.h"
-#include "monitor/cmonitorlogger.h"
 #include "monitor/cmonitorloggeraccess.h"
 #include "monitor/monitorprivacy.h"
 #include "transfer/chttpfunnew.h"
@@ -43,27 +41,12 @@ namespace {
 const int kUploadType = 2;
 const int kDownloadType = 6;
 
-void userOverdue()
-{
-    if (CPassportLoginServer *server = HttpClientSupport::passportServer())
-        server->UserOverdue();
-}
-
-void manualRefreshAuthId()
-{
-    if (CPassportLoginServer *server = HttpClientSupport::passportServer())
-        server->ManualRefreshAuthID();
-}
-
-QString encoded(const QString &value)
-{
-    return HttpClientSupport::percentEncoded(value);
-}
-
-int statusOf(QNetworkReply *reply)
-{
-    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
+using HttpClientSupport::isSingleLine;
+using HttpClientSupport::manualRefreshAuthId;
+using HttpClientSupport::monitorUserValue;
+using HttpClientSupport::percentEncoded;
+using HttpClientSupport::statusOf;
+using HttpClientSupport::userOverdue;
 
 // Signed storage URLs carry their signature in the query: logs, messages and
 // the monitor get them without it.
@@ -76,18 +59,6 @@ QString urlForLog(const QUrl &url)
 QString errorTextOf(QNetworkReply *reply)
 {
     return reply->errorString().replace(reply->url().toString(), urlForLog(reply->url()));
-}
-
-QString monitorUserValue()
-{
-    const CMonitorLogger *logger = CMonitorLoggerAccess::instance()->logger();
-    return logger ? logger->userValue() : QString();
-}
-
-bool isSingleLine(const QString &text)
-{
-    return !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'))
-        && !text.contains(QChar(0));
 }
 
 // A storage URL from the service: http or https, one line, a host.
@@ -174,7 +145,7 @@ QString HttpPicFun::buildFormBody(const HttpTransferRequest &request)
     }
     QStringList parts;
     for (auto it = pairs.cbegin(); it != pairs.cend(); ++it)
-        parts.append(it.key() + QLatin1Char('=') + encoded(it.value()));
+        parts.append(it.key() + QLatin1Char('=') + percentEncoded(it.value()));
     return parts.join(QLatin1Char('&'));
 }
 
@@ -823,10 +794,10 @@ void HttpPicFun::slot_secondUpRequestFinished()
 void HttpPicFun::sendVessaCallback(qint64 fileSize)
 {
     const QString url = getUrlCenterImVessaCallback();
-    const QString body = QStringLiteral("requestId=") + encoded(m_requestId)
-        + QStringLiteral("&fileType=") + encoded(QStringLiteral("temporary"))
-        + QStringLiteral("&objectId=") + encoded(m_objectId) + QStringLiteral("&fileSize=")
-        + QString::number(fileSize) + QStringLiteral("&fileName=") + encoded(m_request.fileName);
+    const QString body = QStringLiteral("requestId=") + percentEncoded(m_requestId)
+        + QStringLiteral("&fileType=") + percentEncoded(QStringLiteral("temporary"))
+        + QStringLiteral("&objectId=") + percentEncoded(m_objectId) + QStringLiteral("&fileSize=")
+        + QString::number(fileSize) + QStringLiteral("&fileName=") + percentEncoded(m_request.fileName);
     QNetworkRequest request = HttpClientSupport::formRequest(QUrl(url, QUrl::TolerantMode));
     m_startTime = HttpClientSupport::nowMs();
     m_monitorRecord.beginTime = monitorTimeNow();
