@@ -13,7 +13,7 @@ namespace {
 const QString kWhite = QStringLiteral("#ffffff");
 const QString kAccent = QStringLiteral("#34BB9C");
 const QString kFestiveGlyph = QStringLiteral("#660000");
-const QString kRoundChecked = QStringLiteral("#eeeff1");
+const QString kRoundCheckedColour = QStringLiteral("#eeeff1");
 
 bool isFestive(const SysUIData &skin)
 {
@@ -92,10 +92,10 @@ QString CIconButtonEx::transparentBackground(const QString &colour,
 QString CIconButtonEx::roundBackground(bool checked) const
 {
     if (checked)
-        return m_roundBackgroundTemplate.arg(CommonFun::hexColorToRgbText(kRoundChecked),
+        return m_roundBackgroundTemplate.arg(CommonFun::hexColorToRgbText(kRoundCheckedColour),
                                              QStringLiteral("255"));
     return m_roundBackgroundTemplate.arg(CommonFun::hexColorToRgbText(kWhite), QStringLiteral("0"))
-        + m_backgroundHoverTemplate.arg(kRoundChecked);
+        + m_backgroundHoverTemplate.arg(kRoundCheckedColour);
 }
 
 void CIconButtonEx::applyStyleType()

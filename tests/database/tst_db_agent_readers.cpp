@@ -7,7 +7,7 @@ namespace {
 
 const QString kOwnTableChat = QStringLiteral("k-1"); // has its own table
 const QString kSolo = QStringLiteral("solo"); // only in the shared table
-const QString kEmpty = QStringLiteral("empty"); // its own table holds no row
+const QString kEmptyChat = QStringLiteral("empty"); // its own table holds no row
 
 DBMessageSave chatRow(int sequence, int readed, const QString &ztime)
 {
@@ -91,7 +91,7 @@ const QList<ReaderCase> &readerCases()
         { "last ztime from shared", [u] { return DBAgentMessage::getLastMessageZtime(u, kSolo); },
           "2026-01-01 00:00:10.000" },
         { "last ztime of an empty table",
-          [u] { return DBAgentMessage::getLastMessageZtime(u, kEmpty); },
+          [u] { return DBAgentMessage::getLastMessageZtime(u, kEmptyChat); },
           "2026-01-01 00:00:20.000" },
         { "sequences of the chat table only",
           [u] { return DBAgentMessage::getSequencesBetween(u, kOwnTableChat, 2, 5).join(','); }, "2,3,4" },
@@ -107,7 +107,7 @@ const QList<ReaderCase> &readerCases()
         { "video key not in shared",
           [] { return describe(DBAgentMessage::getMessageByVideoRotate(kSolo, "vr")); }, "::" },
         { "video key of an empty table",
-          [] { return describe(DBAgentMessage::getMessageByVideoRotate(kEmpty, "vr")); }, "::" },
+          [] { return describe(DBAgentMessage::getMessageByVideoRotate(kEmptyChat, "vr")); }, "::" },
         { "message id", [] { return describe(DBAgentMessage::getMessageByMessageId(kOwnTableChat, "m2")); },
           "r2:k-1:sj2" },
         { "message id from shared, @im removed",
@@ -213,14 +213,14 @@ private slots:
             AgentCase::kUser,
             { chatRow(1, 0, "2026-01-01 00:00:01.000"), chatRow(2, 1, "2026-01-01 00:00:02.000"),
               chatRow(3, 3, "2026-01-01 00:00:09.000"), chatRow(4, 2, "2026-01-01 00:00:04.000") });
-        DBAgentMessage::createMessageTableByChatUid(DBAgentMessage::getMessageTableName(kEmpty),
+        DBAgentMessage::createMessageTableByChatUid(DBAgentMessage::getMessageTableName(kEmptyChat),
                                                     DBAgentMessage::getAgentDB());
         QVERIFY(sharedRow(path, kOwnTableChat, "s5", "ms5", 5, 0, "2026-01-01 00:00:30.000"));
         QVERIFY(sharedRow(path, "other", "o1", "dup", 7, 0, "2026-01-01 00:00:07.000"));
         QVERIFY(sharedRow(path, kSolo, "s10", "dup", 10, 0, "2026-01-01 00:00:10.000"));
         QVERIFY(sharedRow(path, kSolo, "s11", "m11", 11, 3, "2026-01-01 00:00:11.000"));
         QVERIFY(sharedRow(path, kSolo, "s12", "m12", 12, 1, "2026-01-01 00:00:05.000"));
-        QVERIFY(sharedRow(path, kEmpty, "e20", "m20", 20, 0, "2026-01-01 00:00:20.000"));
+        QVERIFY(sharedRow(path, kEmptyChat, "e20", "m20", 20, 0, "2026-01-01 00:00:20.000"));
     }
 
     void cleanupTestCase() { m_env.reset(); }

@@ -21,7 +21,7 @@ namespace {
 const QString kHeadDir = QStringLiteral("/home/u/.tovane/designHeadImage/");
 const QString kPublicPortrait
     = QStringLiteral("Resources/images/FriendDetail/ic_portrait_public.png");
-const QString kDefaultHead = QStringLiteral("Resources/images/FriendDetail/defaultHead.png");
+const QString kDefaultIcon = QStringLiteral("Resources/images/FriendDetail/defaultHead.png");
 
 // The applications the caller already knows: k1 at version 1.2 (no update
 // pending), kh pending an update, ke without a version.
@@ -527,11 +527,11 @@ void TestRecordsAppCenter::setIcon_data()
     QTest::newRow("public portrait") << kPublicPortrait << kPublicPortrait;
     QTest::newRow("plain name") << "app7" << kHeadDir + "app7.jpg";
     QTest::newRow("name with a suffix") << "app7.png" << kHeadDir + "app7.png";
-    QTest::newRow("separator") << "../../etc/passwd" << kDefaultHead;
-    QTest::newRow("folder") << "sub/app7" << kDefaultHead;
-    QTest::newRow("backslash") << "..\\app7" << kDefaultHead;
-    QTest::newRow("parent") << ".." << kDefaultHead;
-    QTest::newRow("NUL") << QString::fromLatin1("app\0.png", 8) << kDefaultHead;
+    QTest::newRow("separator") << "../../etc/passwd" << kDefaultIcon;
+    QTest::newRow("folder") << "sub/app7" << kDefaultIcon;
+    QTest::newRow("backslash") << "..\\app7" << kDefaultIcon;
+    QTest::newRow("parent") << ".." << kDefaultIcon;
+    QTest::newRow("NUL") << QString::fromLatin1("app\0.png", 8) << kDefaultIcon;
     QTest::newRow("1 MB") << QString(1 << 20, QLatin1Char('x'))
                           << kHeadDir + QString(1 << 20, 'x') + ".jpg";
 }
@@ -545,7 +545,7 @@ void TestRecordsAppCenter::setIcon()
     QCOMPARE(record.icon, icon);
     QCOMPARE(record.getIconPath(), iconPath);
     // Never anywhere but the head-picture folder, the default head or the portrait.
-    QVERIFY(iconPath == kPublicPortrait || iconPath == kDefaultHead
+    QVERIFY(iconPath == kPublicPortrait || iconPath == kDefaultIcon
             || QFileInfo(iconPath).absolutePath() + '/' == kHeadDir);
 }
 
