@@ -40,13 +40,6 @@ namespace {
 
 const char kLocation[] = "HttpFunNew.cpp";
 
-using HttpClientSupport::isSingleLine;
-using HttpClientSupport::manualRefreshAuthId;
-using HttpClientSupport::monitorUserValue;
-using HttpClientSupport::percentEncoded;
-using HttpClientSupport::statusOf;
-using HttpClientSupport::userOverdue;
-
 QString withoutBlanks(const QString &text)
 {
     QString result = text;
@@ -171,39 +164,47 @@ QString CHttpFunNew::buildRequestBody(HttpTransferRequest *request)
 
     if (upload) {
         request->fileName = storageFileName(request->fileName, request->localPath, false);
-        pairs.insert(QStringLiteral("fileName"), percentEncoded(request->fileName));
+        pairs.insert(QStringLiteral("fileName"),
+                     HttpClientSupport::percentEncoded(request->fileName));
     } else if (type == 4 || type == 14) {
         pairs.insert(QStringLiteral("fileName"),
-                     percentEncoded(storageFileName(request->fileName, request->localPath, false)));
+                     HttpClientSupport::percentEncoded(
+                         storageFileName(request->fileName, request->localPath, false)));
     } else if (type == 6) {
         pairs.insert(QStringLiteral("fileName"),
-                     percentEncoded(storageFileName(request->fileName, request->localPath, true)));
+                     HttpClientSupport::percentEncoded(
+                         storageFileName(request->fileName, request->localPath, true)));
     } else if (type == 5) {
-        pairs.insert(QStringLiteral("fileName"), percentEncoded(request->fileName));
+        pairs.insert(QStringLiteral("fileName"),
+                     HttpClientSupport::percentEncoded(request->fileName));
     }
 
     if (upload)
-        pairs.insert(QStringLiteral("fileSize"), percentEncoded(request->fileSize));
+        pairs.insert(QStringLiteral("fileSize"),
+                     HttpClientSupport::percentEncoded(request->fileSize));
     if (type != 10)
         pairs.insert(QStringLiteral("fileType"),
                      fileTypeOf(type == 4 || type == 6 || type == 14 ? 3 : type));
     if (type == 3 || type == 9 || type == 13) {
-        pairs.insert(QStringLiteral("sender"), percentEncoded(request->sender));
-        pairs.insert(QStringLiteral("receiver"), percentEncoded(request->receiver));
+        pairs.insert(QStringLiteral("sender"), HttpClientSupport::percentEncoded(request->sender));
+        pairs.insert(QStringLiteral("receiver"),
+                     HttpClientSupport::percentEncoded(request->receiver));
     }
     if (type == 4 || type == 6 || type == 14) {
         const QString objectId = withoutBlanks(request->objectId);
         if (objectId.isEmpty())
             return QString();
-        pairs.insert(QStringLiteral("requestId"), percentEncoded(objectId));
-        pairs.insert(QStringLiteral("sessionId"), percentEncoded(request->sessionId));
-        pairs.insert(QStringLiteral("sequence"), percentEncoded(request->sequence));
+        pairs.insert(QStringLiteral("requestId"), HttpClientSupport::percentEncoded(objectId));
+        pairs.insert(QStringLiteral("sessionId"),
+                     HttpClientSupport::percentEncoded(request->sessionId));
+        pairs.insert(QStringLiteral("sequence"),
+                     HttpClientSupport::percentEncoded(request->sequence));
     }
     if (type == 5) {
         const QString objectId = withoutBlanks(request->objectId);
         if (objectId.isEmpty())
             return QString();
-        pairs.insert(QStringLiteral("objectId"), percentEncoded(objectId));
+        pairs.insert(QStringLiteral("objectId"), HttpClientSupport::percentEncoded(objectId));
     }
     if (type == 5 || type == 6)
         pairs.insert(QStringLiteral("isThumbnail"),
@@ -212,8 +213,10 @@ QString CHttpFunNew::buildRequestBody(HttpTransferRequest *request)
         if (withoutBlanks(request->objectId).isEmpty()
             || withoutBlanks(request->cloudUserId).isEmpty())
             return QString();
-        pairs.insert(QStringLiteral("objectId"), percentEncoded(request->objectId));
-        pairs.insert(QStringLiteral("userId"), percentEncoded(request->cloudUserId));
+        pairs.insert(QStringLiteral("objectId"),
+                     HttpClientSupport::percentEncoded(request->objectId));
+        pairs.insert(QStringLiteral("userId"),
+                     HttpClientSupport::percentEncoded(request->cloudUserId));
     }
 
     QStringList parts;
@@ -383,7 +386,7 @@ void CHttpFunNew::slot_sendSecondRequest()
     if (status == 480 || reader.isLoginExpired()) {
         HttpClientSupport::reportSample(&m_httpMonitorRecord);
         if (status == 480)
-            userOverdue();
+            HttpClientSupport::userOverdue();
         failWith(QStringLiteral("http error,code=480"), QStringLiteral("480"));
         return;
     }
@@ -536,7 +539,8 @@ void CHttpFunNew::httpUpload(const HttpResponseData &ticket)
 
     QNetworkRequest request;
     if (m_isVessa) {
-        if (!isSingleLine(ticket.authorization) || !isSingleLine(ticket.date)) {
+        if (!HttpClientSupport::isSingleLine(ticket.authorization)
+            || !HttpClientSupport::isSingleLine(ticket.date)) {
             HttpResponseData failure = ticket;
             failure.errorMsg = QStringLiteral("Invalid upload ticket");
             failure.filePath = m_filePath;
@@ -589,7 +593,8 @@ void CHttpFunNew::httpUpload(const HttpResponseData &ticket)
     m_performanceRecord.id = monitorTimeNow();
     m_performanceRecord.category = QStringLiteral("biz");
     m_performanceRecord.kind = QStringLiteral("ZorFileUpload");
-    m_performanceRecord.addField(QStringLiteral("KE"), monitorUserValue(), QStringLiteral("S"));
+    m_performanceRecord.addField(QStringLiteral("KE"), HttpClientSupport::monitorUserValue(),
+                                 QStringLiteral("S"));
     m_performanceRecord.addField(QStringLiteral("Url"), urlForLog(request.url()),
                                  QStringLiteral("S"));
     m_performanceRecord.addNumberField(QStringLiteral("FileSize"), file->size(),
@@ -630,7 +635,7 @@ void CHttpFunNew::slot_uploadFinished()
     if (m_secondTimer)
         m_secondTimer->stop();
     const QNetworkReply::NetworkError error = reply->error();
-    const int status = statusOf(reply);
+    const int status = HttpClientSupport::statusOf(reply);
     addEndFields(status);
 
     if (m_isVessa && status <= 300 && error == QNetworkReply::NoError) {
@@ -702,7 +707,7 @@ void CHttpFunNew::slot_vessaCallbackFinished(QNetworkReply *networkReply)
     const int status = reply->status();
     const QString url = urlForLog(networkReply->url());
     if (status == 480) {
-        userOverdue();
+        HttpClientSupport::userOverdue();
         failWith(QStringLiteral("http error,code=480"), QStringLiteral("480"), false);
         return;
     }
@@ -788,12 +793,12 @@ void CHttpFunNew::slot_QueryObjectID(QNetworkReply *networkReply)
         return;
     const int status = reply->status();
     if (status == 480) {
-        userOverdue();
+        HttpClientSupport::userOverdue();
         failWith(QStringLiteral("http error,code=480"), QStringLiteral("480"));
         return;
     }
     if (status == 302)
-        manualRefreshAuthId();
+        HttpClientSupport::manualRefreshAuthId();
     if (status == 490) {
         IMLOG_ERROR << "HttpFunNew::slot_QueryObjectID error:" << retMsg << " HttpCode=" << status;
         failWith(errorText + QLatin1Char(';') + retMsg, QString::number(status));
@@ -854,7 +859,7 @@ void CHttpFunNew::slot_SaveToCloudFinish(QNetworkReply *networkReply)
         return;
     const int status = reply->status();
     if (status == 480) {
-        userOverdue();
+        HttpClientSupport::userOverdue();
         failWith(QStringLiteral("http error,code=480"), QStringLiteral("480"), false);
         return;
     }
@@ -879,7 +884,7 @@ void CHttpFunNew::slot_SaveToCloudFinish(QNetworkReply *networkReply)
         return;
     }
     if (status == 302)
-        manualRefreshAuthId();
+        HttpClientSupport::manualRefreshAuthId();
     IMLOG_ERROR << "HttpFunNew::slot_SaveToCloudFinish http request failed, code " << status;
     failWith(QStringLiteral("http error,code=") + QString::number(status),
              status == 490 ? QStringLiteral("490") : QString(), false);
@@ -1167,7 +1172,8 @@ void CHttpFunNew::httpDownload(const QString &url)
     m_performanceRecord.id = monitorTimeNow();
     m_performanceRecord.category = QStringLiteral("biz");
     m_performanceRecord.kind = QStringLiteral("ZorFileDown");
-    m_performanceRecord.addField(QStringLiteral("KE"), monitorUserValue(), QStringLiteral("S"));
+    m_performanceRecord.addField(QStringLiteral("KE"), HttpClientSupport::monitorUserValue(),
+                                 QStringLiteral("S"));
     m_performanceRecord.addField(QStringLiteral("Url"), urlForLog(*storageUrl),
                                  QStringLiteral("S"));
     m_performanceRecord.addField(QStringLiteral("BeginTime"), monitorTimeNow(),
@@ -1189,7 +1195,7 @@ bool CHttpFunNew::checkDownloadStatus()
     if (m_statusChecked)
         return m_downloadError.isEmpty();
     m_statusChecked = true;
-    const int status = statusOf(m_secondReply);
+    const int status = HttpClientSupport::statusOf(m_secondReply);
     if (status != 200 && status != 206) {
         // No file bytes: nothing is written, the page is dropped (and one
         // without end cut short), and the end judges the answer. However it
@@ -1329,7 +1335,7 @@ void CHttpFunNew::takeArrivedData()
         m_secondReply->abort();
         return;
     }
-    const int status = statusOf(m_secondReply);
+    const int status = HttpClientSupport::statusOf(m_secondReply);
     if (status != 200 && status != 206) {
         m_secondReply->readAll();
         return;
@@ -1427,7 +1433,7 @@ void CHttpFunNew::slot_downloadFinished()
     reply->deleteLater();
 
     QNetworkReply::NetworkError error = reply->error();
-    const int status = statusOf(reply);
+    const int status = HttpClientSupport::statusOf(reply);
     const QString errorText
         = reply->errorString().replace(reply->url().toString(), urlForLog(reply->url()));
     if (status != 0 && status != 200 && status != 206) {

@@ -41,13 +41,6 @@ namespace {
 const int kUploadType = 2;
 const int kDownloadType = 6;
 
-using HttpClientSupport::isSingleLine;
-using HttpClientSupport::manualRefreshAuthId;
-using HttpClientSupport::monitorUserValue;
-using HttpClientSupport::percentEncoded;
-using HttpClientSupport::statusOf;
-using HttpClientSupport::userOverdue;
-
 // Signed storage URLs carry their signature in the query: logs, messages and
 // the monitor get them without it.
 QString urlForLog(const QUrl &url)
@@ -64,7 +57,7 @@ QString errorTextOf(QNetworkReply *reply)
 // A storage URL from the service: http or https, one line, a host.
 bool isStorageUrl(const QString &text, QUrl *url)
 {
-    if (!isSingleLine(text))
+    if (!HttpClientSupport::isSingleLine(text))
         return false;
     const QUrl parsed(text.trimmed(), QUrl::StrictMode);
     const QString scheme = parsed.scheme().toLower();
@@ -145,7 +138,7 @@ QString HttpPicFun::buildFormBody(const HttpTransferRequest &request)
     }
     QStringList parts;
     for (auto it = pairs.cbegin(); it != pairs.cend(); ++it)
-        parts.append(it.key() + QLatin1Char('=') + percentEncoded(it.value()));
+        parts.append(it.key() + QLatin1Char('=') + HttpClientSupport::percentEncoded(it.value()));
     return parts.join(QLatin1Char('&'));
 }
 
@@ -205,7 +198,7 @@ void HttpPicFun::reportFirstSample(QNetworkReply *reply, const QByteArray &body)
     m_monitorRecord.elapsedMs = elapsed;
     m_monitorRecord.length = elapsed;
     m_monitorRecord.responseSize = QString::number(body.size());
-    m_monitorRecord.statusCode = QString::number(statusOf(reply));
+    m_monitorRecord.statusCode = QString::number(HttpClientSupport::statusOf(reply));
     if (reply->error() != QNetworkReply::NoError) {
         m_monitorRecord.errorCode = QString::number(int(reply->error()));
         m_monitorRecord.errorText = errorTextOf(reply);
@@ -339,7 +332,7 @@ void HttpPicFun::slot_firstDownRequestFinished(QNetworkReply *pReply)
     if (m_firstTimer)
         m_firstTimer->stop();
 
-    const int status = statusOf(pReply);
+    const int status = HttpClientSupport::statusOf(pReply);
     const QByteArray body = pReply->readAll();
     const QString errorText = errorTextOf(pReply);
     reportFirstSample(pReply, body);
@@ -368,7 +361,7 @@ void HttpPicFun::slot_firstDownRequestFinished(QNetworkReply *pReply)
     IMLOG_INFO << "HttpPicFun::slot_firstDownRequestFinished----error" << message;
     IMLOG_ERROR << "http error,Http_ResCode=" << status << " errorString=" << errorText;
     if (status == 480)
-        userOverdue();
+        HttpClientSupport::userOverdue();
     finishDownload(PicHttpFailed, message);
 }
 
@@ -408,7 +401,8 @@ void HttpPicFun::sendSecondDownRequest(const QUrl &storageUrl)
     m_transferRecord.id = monitorTimeNow();
     m_transferRecord.category = QStringLiteral("biz");
     m_transferRecord.kind = QStringLiteral("ZorFileDown");
-    m_transferRecord.addField(QStringLiteral("KE"), monitorUserValue(), QStringLiteral("S"));
+    m_transferRecord.addField(QStringLiteral("KE"), HttpClientSupport::monitorUserValue(),
+                              QStringLiteral("S"));
     m_transferRecord.addField(QStringLiteral("Url"), urlForLog(storageUrl), QStringLiteral("S"));
     m_transferRecord.addField(QStringLiteral("BeginTime"), monitorTimeNow(), QStringLiteral("T"));
 
@@ -437,7 +431,7 @@ void HttpPicFun::startDownloadDeadline()
     // the step's interval, a picture a second more per
     // CHttpFunNew::kSlowestBytesPerSecond of the size its answer states.
     qint64 deadlineMs = kStepTimeoutMs;
-    if (statusOf(m_secondReply) == 200) {
+    if (HttpClientSupport::statusOf(m_secondReply) == 200) {
         bool stated = false;
         const qint64 length
             = m_secondReply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&stated);
@@ -483,7 +477,7 @@ void HttpPicFun::writeArrivedData()
 {
     // Only a picture goes into the file, never the body of a refusal, which
     // is dropped, and cut short past its bound.
-    const int status = statusOf(m_secondReply);
+    const int status = HttpClientSupport::statusOf(m_secondReply);
     if (status != 200) {
         m_received += m_secondReply->skip(m_secondReply->bytesAvailable());
         if (m_received > ReplyBodyLimit::kUnreadReplyBytes) {
@@ -526,7 +520,8 @@ void HttpPicFun::failWrite()
     m_writeFailureRecord.id = monitorTimeNow();
     m_writeFailureRecord.category = QStringLiteral("biz");
     m_writeFailureRecord.kind = QStringLiteral("wirtefile");
-    m_writeFailureRecord.addField(QStringLiteral("KE"), monitorUserValue(), QStringLiteral("S"));
+    m_writeFailureRecord.addField(QStringLiteral("KE"), HttpClientSupport::monitorUserValue(),
+                                  QStringLiteral("S"));
     m_writeFailureRecord.addField(QStringLiteral("Describe"),
                                   full ? QStringLiteral("slot_readyRead space is full!")
                                        : QStringLiteral("slot_readyRead write file fail!"),
@@ -562,7 +557,7 @@ void HttpPicFun::slot_secondDownRequestFinished()
     // Held until the picture has taken its place or gone.
     const qint64 size = m_tempFile ? m_tempFile->file()->size() : 0;
     const QNetworkReply::NetworkError error = reply->error();
-    const int status = statusOf(reply);
+    const int status = HttpClientSupport::statusOf(reply);
     const QString errorText = errorTextOf(reply);
     m_transferRecord.addNumberField(QStringLiteral("FileSize"), size, QStringLiteral("D"));
     addEndFields(status);
@@ -620,7 +615,7 @@ void HttpPicFun::slot_firstUpRequestFinished(QNetworkReply *pReply)
     if (m_firstTimer)
         m_firstTimer->stop();
 
-    const int status = statusOf(pReply);
+    const int status = HttpClientSupport::statusOf(pReply);
     const QByteArray body = pReply->readAll();
     reportFirstSample(pReply, body);
     const QString text = QString::fromUtf8(body);
@@ -655,7 +650,7 @@ void HttpPicFun::slot_firstUpRequestFinished(QNetworkReply *pReply)
     const QString message = QStringLiteral("ERROR_CODE:") + value + QStringLiteral(";ERROR_DES:")
         + errorText + QStringLiteral(" url:") + urlForLog(pReply->url());
     if (value == QLatin1String("302")) {
-        manualRefreshAuthId();
+        HttpClientSupport::manualRefreshAuthId();
         finishUpload(message);
         return;
     }
@@ -663,7 +658,7 @@ void HttpPicFun::slot_firstUpRequestFinished(QNetworkReply *pReply)
     IMLOG_ERROR << "http error,errorCode=" << value
                 << " result=" << MonitorPrivacy::loggedBody(text);
     if (value == QLatin1String("480"))
-        userOverdue();
+        HttpClientSupport::userOverdue();
     finishUpload(message);
 }
 
@@ -673,7 +668,9 @@ void HttpPicFun::sendSecondUpRequest(const QString &url, const QString &authoriz
 {
     QUrl storageUrl;
     if (!isStorageUrl(url, &storageUrl)
-        || (m_isVessa && (!isSingleLine(authorization) || !isSingleLine(date)))) {
+        || (m_isVessa
+            && (!HttpClientSupport::isSingleLine(authorization)
+                || !HttpClientSupport::isSingleLine(date)))) {
         IMLOG_ERROR << "HttpPicFun::sendSecondUpRequest----error: no usable upload ticket";
         finishUpload(QStringLiteral("ERROR:upload ticket is not usable!"));
         return;
@@ -717,7 +714,8 @@ void HttpPicFun::sendSecondUpRequest(const QString &url, const QString &authoriz
     m_transferRecord.id = monitorTimeNow();
     m_transferRecord.category = QStringLiteral("biz");
     m_transferRecord.kind = QStringLiteral("ZorFileUpload");
-    m_transferRecord.addField(QStringLiteral("KE"), monitorUserValue(), QStringLiteral("S"));
+    m_transferRecord.addField(QStringLiteral("KE"), HttpClientSupport::monitorUserValue(),
+                              QStringLiteral("S"));
     m_transferRecord.addField(QStringLiteral("Url"), urlForLog(request.url()),
                               QStringLiteral("S"));
     m_transferRecord.addNumberField(QStringLiteral("FileSize"), file->size(), QStringLiteral("D"));
@@ -751,7 +749,7 @@ void HttpPicFun::slot_secondUpRequestFinished()
     reply->deleteLater();
     if (m_secondTimer)
         m_secondTimer->stop();
-    const int status = statusOf(reply);
+    const int status = HttpClientSupport::statusOf(reply);
     const QNetworkReply::NetworkError error = reply->error();
     addEndFields(status);
 
@@ -794,10 +792,12 @@ void HttpPicFun::slot_secondUpRequestFinished()
 void HttpPicFun::sendVessaCallback(qint64 fileSize)
 {
     const QString url = getUrlCenterImVessaCallback();
-    const QString body = QStringLiteral("requestId=") + percentEncoded(m_requestId)
-        + QStringLiteral("&fileType=") + percentEncoded(QStringLiteral("temporary"))
-        + QStringLiteral("&objectId=") + percentEncoded(m_objectId) + QStringLiteral("&fileSize=")
-        + QString::number(fileSize) + QStringLiteral("&fileName=") + percentEncoded(m_request.fileName);
+    const QString body = QStringLiteral("requestId=")
+        + HttpClientSupport::percentEncoded(m_requestId) + QStringLiteral("&fileType=")
+        + HttpClientSupport::percentEncoded(QStringLiteral("temporary"))
+        + QStringLiteral("&objectId=") + HttpClientSupport::percentEncoded(m_objectId)
+        + QStringLiteral("&fileSize=") + QString::number(fileSize) + QStringLiteral("&fileName=")
+        + HttpClientSupport::percentEncoded(m_request.fileName);
     QNetworkRequest request = HttpClientSupport::formRequest(QUrl(url, QUrl::TolerantMode));
     m_startTime = HttpClientSupport::nowMs();
     m_monitorRecord.beginTime = monitorTimeNow();
@@ -823,7 +823,7 @@ void HttpPicFun::slot_vessaCallbackFinished(QNetworkReply *pReply)
     pReply->deleteLater();
     if (m_finished)
         return;
-    const int status = statusOf(pReply);
+    const int status = HttpClientSupport::statusOf(pReply);
     const QByteArray body = pReply->readAll();
     reportFirstSample(pReply, body);
     const QString message = QStringLiteral("vessa callback error,url=") + urlForLog(pReply->url());
@@ -849,7 +849,7 @@ void HttpPicFun::slot_vessaCallbackFinished(QNetworkReply *pReply)
         return;
     }
     if (status == 480)
-        userOverdue();
+        HttpClientSupport::userOverdue();
     else if (status != 302)
         IMLOG_ERROR << "HttpPicFun::slot_vessaCallbackFinished error,code=" << status
                     << ",errorMsg=" << message;
