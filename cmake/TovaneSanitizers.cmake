@@ -64,12 +64,20 @@ endfunction()
 # from inside the driver is then a leak in a module no longer loaded, which no
 # suppression can name. No offscreen test draws with OpenGL, so the offscreen
 # platform goes without GLX.
+# The address sanitizer's tracking of loaded modules' thread-local storage
+# (intercept_tls_get_addr) is off: with this C library it finds no size for
+# such storage, except when the storage starts 16 bytes past a page boundary,
+# where it reads the allocator's own chunk header as an older C library's
+# header and the leak check then scans from an address made of a thread and a
+# stack number ("Tracer caught signal 11" at a test's exit, after every case
+# passed). The storage is allocated by the dynamic loader, whose allocations
+# the leak check scans as roots anyway.
 set(TOVANE_TEST_ENVIRONMENT QT_QUICK_BACKEND=software QTWEBENGINE_DISABLE_SANDBOX=1
     QT_QPA_OFFSCREEN_NO_GLX=1)
 if(TOVANE_SANITIZERS)
     set(_supp "${CMAKE_SOURCE_DIR}/tools/sanitizers")
     list(APPEND TOVANE_TEST_ENVIRONMENT
-        "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=0:fast_unwind_on_malloc=1:max_free_fill_size=4096:free_fill_byte=190:quarantine_size_mb=32:suppressions=${_supp}/asan.supp"
+        "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=0:fast_unwind_on_malloc=1:max_free_fill_size=4096:free_fill_byte=190:quarantine_size_mb=32:intercept_tls_get_addr=0:suppressions=${_supp}/asan.supp"
         "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=${_supp}/ubsan.supp"
         "LSAN_OPTIONS=suppressions=${_supp}/lsan.supp:print_suppressions=0")
     unset(_supp)

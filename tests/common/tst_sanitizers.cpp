@@ -14,6 +14,8 @@ private slots:
     void faultIsCaught();
     void graphicsDriverBlocks_data();
     void graphicsDriverBlocks();
+    void loadedModuleThreadStorage_data();
+    void loadedModuleThreadStorage();
 };
 
 void TestSanitizers::faultIsCaught_data()
@@ -73,6 +75,34 @@ void TestSanitizers::graphicsDriverBlocks()
     const QString err = QString::fromLocal8Bit(process.readAllStandardError());
     QCOMPARE(err.contains(QLatin1String("Direct leak of 128 byte(s)")), reported);
     QCOMPARE(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, !reported);
+}
+
+// A thread's block held in a loaded module's thread-local storage at the
+// address the sanitizer's own storage tracking misreads: the leak check runs
+// to its end, counts the held block as reachable and still reports a lost one.
+void TestSanitizers::loadedModuleThreadStorage_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("leaks");
+    QTest::newRow("block held") << "" << 0;
+    QTest::newRow("block held, another lost") << "lost" << 1;
+}
+
+void TestSanitizers::loadedModuleThreadStorage()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, leaks);
+
+    QProcess process;
+    process.start(TestPaths::inBuildTree(SANITIZER_PROGRAM_DIR "/sanitizer_loaded_module_tls"),
+                  { TestPaths::inBuildTree(SANITIZER_TLS_MODULE), mode });
+    QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
+    QVERIFY(process.waitForFinished(60000));
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+             qPrintable(err));
+    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    QVERIFY2(out.contains(QStringLiteral(" leaks=%1").arg(leaks)), qPrintable(out + err));
 }
 
 TOVANE_TEST_MAIN(TestSanitizers, QCoreApplication)
