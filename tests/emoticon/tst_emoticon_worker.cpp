@@ -379,13 +379,14 @@ void TestEmoticonWorker::failedExportIsReported()
 {
     const QString root = TestSupport::makeCaseDir(QStringLiteral("export-failed"));
     // A group file that cannot be read, and a zip path whose folder is a file.
+    // The earlier export at the chosen path is the user's: a failure keeps it.
     QVERIFY(writeFile(root + "/old.zip", "an earlier export"));
     Job unreadable(root + "/none");
     unreadable.worker->imageExport(root + "/old.zip");
     QVERIFY(unreadable.done());
     QCOMPARE(unreadable.exportFailed.size(), 1);
     QCOMPARE(unreadable.exported.size(), 1);
-    QVERIFY(!QFileInfo::exists(root + "/old.zip"));
+    QCOMPARE(readFile(root + "/old.zip"), QByteArray("an earlier export"));
     QTRY_COMPARE(exportDialogs(), 0);
 
     const QString group = root + "/group";

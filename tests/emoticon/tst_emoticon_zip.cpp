@@ -149,7 +149,8 @@ TOVANE_CHILD_CASE(packWhoseCloseFails)
         << "errors=" << errors.size() << '\n'
         << "ends=" << ends.size() << '\n'
         << "hundred=" << statuses.count({ QVariant(100) }) << '\n'
-        << "folderKept=" << folderKept << '\n';
+        << "folderKept=" << folderKept << '\n'
+        << "brokenLeft=" << QFileInfo::exists(pack.m_destination) << '\n';
     return 0;
 }
 
@@ -317,20 +318,30 @@ void TestEmoticonZip::refusesBadInput()
     QVERIFY(!noSlash.zipFolder());
     QCOMPARE(errors.size(), 1);
 
+    // Each failed pack leaves the file that stood at its destination, and
+    // nothing beside it.
+    const QByteArray earlierPack("an earlier export");
     PackZip empty;
     empty.m_destination = root + "/empty.zip";
+    QVERIFY(writeFile(empty.m_destination, earlierPack));
     QSignalSpy emptyErrors(&empty, &PackZip::ZipError);
     QVERIFY(!empty.zipFiles());
     QCOMPARE(emptyErrors.size(), 1);
+    QCOMPARE(readFile(empty.m_destination), earlierPack);
 
     PackZip gone;
     gone.m_destination = root + "/gone.zip";
-    gone.m_fileList = QStringList { root + "/no-such.png" };
+    QVERIFY(writeFile(gone.m_destination, earlierPack));
+    QVERIFY(writeFile(root + "/1.png", pngBytes(4)));
+    gone.m_fileList = QStringList { root + "/1.png", root + "/no-such.png" };
     QSignalSpy goneErrors(&gone, &PackZip::ZipError);
     QSignalSpy goneEnds(&gone, &PackZip::ZipEnd);
     QVERIFY(!gone.zipFiles());
     QCOMPARE(goneErrors.size(), 1);
     QCOMPARE(goneEnds.size(), 0);
+    QCOMPARE(readFile(gone.m_destination), earlierPack);
+    QCOMPARE(QDir(root).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList { "1.png", "empty.zip", "gone.zip" }));
 }
 
 // The disk fills while the central directory is written: the archive is
@@ -353,7 +364,7 @@ void TestEmoticonZip::failedCloseIsAFailure()
     for (auto value = values.cbegin(); value != values.cend(); ++value)
         reported.append(value.key() + QLatin1Char('=') + value.value());
     QCOMPARE(reported.join(QLatin1Char(' ')),
-             QStringLiteral("ends=0 errors=1 folderKept=1 hundred=0 packed=0"));
+             QStringLiteral("brokenLeft=0 ends=0 errors=1 folderKept=1 hundred=0 packed=0"));
 }
 
 void TestEmoticonZip::sizeTexts_data()

@@ -543,10 +543,9 @@ void CImageThread::runExport()
             written = pack.zipFiles();
         }
     }
-    if (!written) {
-        QFile::remove(exportPath);
+    // A failed pack leaves no archive of its own: what stood at the path stays.
+    if (!written)
         emit signal_imageExportFailed();
-    }
     emit signal_imageExportFinished();
 }
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTextStream>
 
 #include <quazip/quazip.h>
@@ -67,8 +68,6 @@ bool PackZip::zipFolder()
     const QString folderName = QDir(m_sourceFolder).dirName();
     m_zipName = folderName + QLatin1String(".zip");
     m_zipPath = m_destination + m_zipName;
-    if (QFileInfo::exists(m_zipPath))
-        QFile::remove(m_zipPath);
     m_fileList.clear();
     collectFiles(m_sourceFolder);
     if (m_fileList.isEmpty()) {
@@ -85,8 +84,6 @@ bool PackZip::zipFiles()
 {
     m_zipName = m_destination.mid(m_destination.lastIndexOf(QLatin1Char('/')) + 1);
     m_zipPath = m_destination;
-    if (QFileInfo::exists(m_zipPath))
-        QFile::remove(m_zipPath);
     if (m_fileList.isEmpty()) {
         emit ZipError();
         return false;
@@ -99,7 +96,13 @@ bool PackZip::zipFiles()
 
 bool PackZip::writeArchive(const QStringList &entryNames)
 {
-    QuaZip archive(m_zipPath);
+    // Written beside the destination and put in its place only when complete:
+    // a failed pack leaves whatever stood there before.
+    QSaveFile target(m_zipPath);
+    if (!target.open(QIODevice::WriteOnly))
+        return fail();
+    QuaZip archive(&target);
+    archive.setAutoClose(false);
     if (!archive.open(QuaZip::mdCreate))
         return fail();
     const int count = m_fileList.size();
@@ -132,7 +135,7 @@ bool PackZip::writeArchive(const QStringList &entryNames)
     }
     // The central directory is written on close: without it the file is no archive.
     archive.close();
-    if (archive.getZipError() != ZIP_OK)
+    if (archive.getZipError() != ZIP_OK || !target.commit())
         return fail();
     printPackLine(QStringLiteral("End file %1 %2")
                   .arg(m_zipPath, zipSizeText(int(QFileInfo(m_zipPath).size()))));

@@ -17,7 +17,7 @@ public:
     ~PackZip() override;
 
     // destination + the folder's name + ".zip". True when the archive is
-    // complete.
+    // complete; a failed pack leaves the file that stood there before.
     bool zipFolder();
     // The archive at destination; entries carry only the files' names.
     bool zipFiles();
