@@ -12,7 +12,7 @@
 #include "log/clogmanger.h"
 #include "json/jsonaccess.h"
 
-#include <cstring>
+#include <string_view>
 
 // What sets one reader's frame apart.
 struct HttpDynamicFun::ReaderRules
@@ -96,7 +96,8 @@ HttpDynamicFun::ReaderEnd HttpDynamicFun::readReply(const QString &strJson, cons
     *code = 0;
     if (rules.nullData == ReaderRules::DataNotRead)
         return ReaderEnd::Read;
-    const Json::Value *data = root.find("data", "data" + std::strlen("data"));
+    constexpr std::string_view kDataKey = "data";
+    const Json::Value *data = root.find(kDataKey.data(), kDataKey.data() + kDataKey.size());
     if (!data || data->isNull()) {
         if (rules.nullData == ReaderRules::NullSucceeds)
             return ReaderEnd::Read;
