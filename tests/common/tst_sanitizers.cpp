@@ -3,6 +3,44 @@
 
 #include <QProcess>
 
+namespace {
+
+// How one of the programs below ended: `ended` is false, with the reason in
+// `why`, when it did not start or did not end within a minute.
+struct ProgramRun
+{
+    bool ended = false;
+    QString why;
+    bool cleanExit = false;
+    QString standardOutput;
+    QString standardError;
+};
+
+ProgramRun runProgram(const QString &name, const QStringList &arguments,
+                      const QProcessEnvironment &environment
+                      = QProcessEnvironment::systemEnvironment())
+{
+    ProgramRun run;
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(TestPaths::inBuildTree(SANITIZER_PROGRAM_DIR "/") + name, arguments);
+    if (!process.waitForStarted()) {
+        run.why = process.errorString();
+        return run;
+    }
+    if (!process.waitForFinished(60000)) {
+        run.why = QStringLiteral("%1 did not end within a minute").arg(name);
+        return run;
+    }
+    run.ended = true;
+    run.cleanExit = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    run.standardOutput = QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.standardError = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
 // The programs below are built with the project's flags; each must be stopped
 // by the sanitizers with a report, which is what makes CI catch such faults.
 class TestSanitizers : public QObject
@@ -34,13 +72,10 @@ void TestSanitizers::faultIsCaught()
     QFETCH(QString, program);
     QFETCH(QString, report);
 
-    QProcess process;
-    process.start(TestPaths::inBuildTree(SANITIZER_PROGRAM_DIR "/") + program, QStringList());
-    QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
-    QVERIFY(process.waitForFinished(60000));
-    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
-    QVERIFY2(process.exitStatus() == QProcess::CrashExit || process.exitCode() != 0, qPrintable(err));
-    QVERIFY2(err.contains(report), qPrintable(err));
+    const ProgramRun run = runProgram(program, {});
+    QVERIFY2(run.ended, qPrintable(run.why));
+    QVERIFY2(!run.cleanExit, qPrintable(run.standardError));
+    QVERIFY2(run.standardError.contains(report), qPrintable(run.standardError));
 }
 
 // A GUI program on the display with a GL driver that keeps a block for its
@@ -62,19 +97,15 @@ void TestSanitizers::graphicsDriverBlocks()
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         QSKIP("needs an X display, as tools/run-tests gives");
 
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LIBGL_DRIVERS_PATH"),
                        TestPaths::inBuildTree(SANITIZER_DRIVER_DIR));
     environment.remove(QStringLiteral("QT_XCB_GL_INTEGRATION"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    process.setProcessEnvironment(environment);
-    process.start(TestPaths::inBuildTree(SANITIZER_PROGRAM_DIR "/sanitizer_gui_leak"), { mode });
-    QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
-    QVERIFY(process.waitForFinished(60000));
-    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
-    QCOMPARE(err.contains(QLatin1String("Direct leak of 128 byte(s)")), reported);
-    QCOMPARE(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, !reported);
+    const ProgramRun run = runProgram(QStringLiteral("sanitizer_gui_leak"), { mode }, environment);
+    QVERIFY2(run.ended, qPrintable(run.why));
+    QCOMPARE(run.standardError.contains(QLatin1String("Direct leak of 128 byte(s)")), reported);
+    QCOMPARE(run.cleanExit, !reported);
 }
 
 // A thread's block held in a loaded module's thread-local storage at the
@@ -93,16 +124,12 @@ void TestSanitizers::loadedModuleThreadStorage()
     QFETCH(QString, mode);
     QFETCH(int, leaks);
 
-    QProcess process;
-    process.start(TestPaths::inBuildTree(SANITIZER_PROGRAM_DIR "/sanitizer_loaded_module_tls"),
-                  { TestPaths::inBuildTree(SANITIZER_TLS_MODULE), mode });
-    QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
-    QVERIFY(process.waitForFinished(60000));
-    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
-    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
-             qPrintable(err));
-    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    QVERIFY2(out.contains(QStringLiteral(" leaks=%1").arg(leaks)), qPrintable(out + err));
+    const ProgramRun run = runProgram(QStringLiteral("sanitizer_loaded_module_tls"),
+                                      { TestPaths::inBuildTree(SANITIZER_TLS_MODULE), mode });
+    QVERIFY2(run.ended, qPrintable(run.why));
+    QVERIFY2(run.cleanExit, qPrintable(run.standardError));
+    QVERIFY2(run.standardOutput.contains(QStringLiteral(" leaks=%1").arg(leaks)),
+             qPrintable(run.standardOutput + run.standardError));
 }
 
 TOVANE_TEST_MAIN(TestSanitizers, QCoreApplication)
