@@ -60,10 +60,12 @@ QWebEnginePage *pageOf(QCefView *view)
     return handler ? handler->MainBrowser() : nullptr;
 }
 
-bool bridgeConnected(QCefView *view)
+bool pageReady(QCefView *view)
 {
     auto *page = static_cast<QCefViewPage *>(pageOf(view));
-    return page && page->bridgeClient()->isDocumentConnected();
+    // `call` is the last thing the page's script defines.
+    return page && page->bridgeClient()->isDocumentConnected()
+        && run(view, QStringLiteral("typeof call === 'function'")).toBool();
 }
 
 QVariant run(QCefView *view, const QString &script)

@@ -24,7 +24,10 @@ QString serve(FakeService *service, const QString &name, const QString &title);
 QString address(const QString &path);
 
 QWebEnginePage *pageOf(QCefView *view);
-bool bridgeConnected(QCefView *view);
+// The page's bridge has connected and its own script has run. The bridge
+// connects as the document is made, which can be before the page's script has
+// arrived: calls into the page before then find none of its functions.
+bool pageReady(QCefView *view);
 // The script's value, or "<no result>".
 QVariant run(QCefView *view, const QString &script);
 

@@ -213,8 +213,7 @@ KeMailInnerBrowner *TestMailChrome::sharedChrome()
     if (!m_shared) {
         m_shared = loadedChrome(m_inbox);
         if (!m_shared
-            || !WebPageWait::until([this] { return bridgeConnected(chromeView(m_shared.get())); },
-                                   kWait))
+            || !WebPageWait::until([this] { return pageReady(chromeView(m_shared.get())); }, kWait))
             return nullptr;
     }
     run(chromeView(m_shared.get()), QStringLiteral("received = []; 1"));

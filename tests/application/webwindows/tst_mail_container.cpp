@@ -267,7 +267,7 @@ void TestMailContainer::modifiedDataReloads()
     const QString path = QStringLiteral("/mail/scalendar.html");
     container->openUrl(m_calendar, 4);
     WEB_TRY_COMPARE_WITH_TIMEOUT(m_service.requests(kHost, path).size(), 1, kWait);
-    WEB_TRY_VERIFY_WITH_TIMEOUT(bridgeConnected(container->findChild<QMailCefView *>()), kWait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(pageReady(container->findChild<QMailCefView *>()), kWait);
     container->slot_isExpanded(true);
 
     // Other notices, and this one to other kinds, change nothing.

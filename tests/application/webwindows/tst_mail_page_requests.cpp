@@ -123,7 +123,7 @@ void TestMailPageRequests::initTestCase()
         QStringLiteral("requests"), StandinBed::coreFiles() << QStringLiteral("TalkPanel.dll") << QStringLiteral("AvCore.dll"));
     m_container = new CTovaneMailContainer(0);
     m_container->openUrl(m_page, 0);
-    WEB_TRY_VERIFY_WITH_TIMEOUT(bridgeConnected(m_container->findChild<QMailCefView *>()), kWait);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(pageReady(m_container->findChild<QMailCefView *>()), kWait);
 }
 
 void TestMailPageRequests::init()

@@ -49,6 +49,7 @@ private:
     FakeService m_service;
     QString m_pluginsDir;
     QString m_inbox;
+    QString m_slowInbox;
 };
 
 void TestMailPopup::initTestCase()
@@ -57,6 +58,15 @@ void TestMailPopup::initTestCase()
     QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
     QVERIFY(WebProxyIni::routeThrough(&m_service));
     m_inbox = serve(&m_service, QStringLiteral("documents"), QStringLiteral("Documents"));
+    // The same page in pieces of 64 bytes every 50 ms: its document is made,
+    // and its bridge connects, well before its script has arrived.
+    const QString slowPath = QStringLiteral("/mail/slow.html");
+    m_service.setReply(kHost, slowPath,
+                       FakeReply()
+                           .setBody(page(QStringLiteral("Documents")))
+                           .addHeader("Content-Type", "text/html; charset=utf-8")
+                           .setThrottle(64, 50));
+    m_slowInbox = address(slowPath);
     m_pluginsDir = StandinBed::makePluginsDir(QStringLiteral("popup"),
                                               StandinBed::coreFiles() << QStringLiteral("TalkPanel.dll"));
 }
@@ -115,12 +125,21 @@ void TestMailPopup::onlineDocumentShare_data()
 {
     QTest::addColumn<QString>("selection");
     QTest::addColumn<QString>("received");
-    QTest::newRow("room and two users") << "room1,u1,u2" << "share:u1,u2|room1";
-    QTest::newRow("group and one user") << "of9,u1" << "share:u1|of9";
-    QTest::newRow("two users") << "u1,u2" << "share:u1,u2|";
-    QTest::newRow("room only") << "room1" << "share:|room1";
-    QTest::newRow("an empty part kept") << "room1,,u2" << "share:,u2|room1";
-    QTest::newRow("nothing chosen") << "" << "";
+    QTest::addColumn<bool>("slowPage");
+    QTest::newRow("room and two users") << "room1,u1,u2"
+                                        << "share:u1,u2|room1" << false;
+    QTest::newRow("group and one user") << "of9,u1"
+                                        << "share:u1|of9" << false;
+    QTest::newRow("two users") << "u1,u2"
+                               << "share:u1,u2|" << false;
+    QTest::newRow("room only") << "room1"
+                               << "share:|room1" << false;
+    QTest::newRow("an empty part kept") << "room1,,u2"
+                                        << "share:,u2|room1" << false;
+    QTest::newRow("nothing chosen") << ""
+                                    << "" << false;
+    QTest::newRow("page arriving slowly") << "of9,u1"
+                                          << "share:u1|of9" << true;
 }
 
 // The page asks for a document share; the chat panel's selection answers
@@ -129,6 +148,7 @@ void TestMailPopup::onlineDocumentShare()
 {
     QFETCH(QString, selection);
     QFETCH(QString, received);
+    QFETCH(bool, slowPage);
     const QJsonObject replies{{QStringLiteral("5002"), QJsonObject{{QStringLiteral("string"), selection}}}};
     StandinBed::useFixture(QTest::currentDataTag(),
                            QJsonObject{{QStringLiteral("TalkPanel"), QJsonObject{{QStringLiteral("replies"), replies}}}});
@@ -139,8 +159,8 @@ void TestMailPopup::onlineDocumentShare()
     recorder.watchPlugins();
 
     auto *popup = new KeMailEmbedBrowser;
-    popup->showUrl(m_inbox);
-    WEB_TRY_VERIFY_WITH_TIMEOUT(bridgeConnected(popupView(popup)), kWait);
+    popup->showUrl(slowPage ? m_slowInbox : m_inbox);
+    WEB_TRY_VERIFY_WITH_TIMEOUT(pageReady(popupView(popup)), kWait);
     run(popupView(popup), QStringLiteral("messageObject.slot_onLineDocShare(4); 1"));
     WEB_TRY_COMPARE_WITH_TIMEOUT(recorder.events().size(), 1, kWait);
     const QJsonObject event = recorder.events().first();
