@@ -9,6 +9,7 @@
 #include "core/commonfun.h"
 #include "core/mainsignalsender.h"
 #include "dialogcloser.h"
+#include "filesizelimit.h"
 #include "httptestkit.h"
 #include "modalanswerer.h"
 #include "modalwatcher.h"
@@ -24,11 +25,16 @@
 #include "votetestkit.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QJsonArray>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
 
 using namespace VoteCardKit;
 
@@ -61,6 +67,47 @@ QList<VoteMsgItemWidget *> rows(const VoteInfoWidget *card)
 
 } // namespace
 
+// Exports a vote's results over the file named first while files may grow no
+// further than 8 bytes, as on a disk that fills during the write. Prints the
+// file's content afterwards as "left=<hex>".
+TOVANE_CHILD_CASE(exportOnAFullDisk)
+{
+    const QString target = args.value(0);
+    HttpTestKit::Environment environment;
+    QString error;
+    if (!environment.start(&error))
+        return 10;
+    LoginUserInfo account;
+    account.userId = kMe;
+    environment.context()->setLoginUserInfo(&account);
+    VoteTestKit::Bed bed(environment.context());
+    bed.setMyUserId(kMe);
+    VoteInfoWidget card;
+    card.setVoteInfo(lunch(QStringLiteral("v1"), kMe));
+    DialogCloser closer([&](QFileDialog *dialog) { DialogCloser::choose(dialog, target); });
+    // Qt's dialog asks before replacing the file: the user says yes.
+    QTimer overwrite;
+    overwrite.setInterval(20);
+    QObject::connect(&overwrite, &QTimer::timeout, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Yes)->click();
+    });
+    overwrite.start();
+    {
+        const FileSizeLimit limit(8);
+        if (!limit.isSet())
+            return 11;
+        card.slot_exportBtnClicked();
+    }
+    if (closer.seen() != 1 || !closer.stuck().isEmpty())
+        return 12;
+    QFile file(target);
+    if (!file.open(QIODevice::ReadOnly))
+        return 13;
+    QTextStream(stdout) << "left=" << file.readAll().toHex() << '\n';
+    return 0;
+}
+
 class TestVoteCard : public QObject
 {
     Q_OBJECT
@@ -85,6 +132,7 @@ private slots:
     void deletes();
     void exportsResults_data();
     void exportsResults();
+    void exportOnAFullDiskKeepsTheEarlierFile();
     void deletedWhileAsking_data();
     void deletedWhileAsking();
     void launcherProfile_data();
@@ -491,6 +539,24 @@ void TestVoteCard::exportsResults()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), content);
     }
+}
+
+void TestVoteCard::exportOnAFullDiskKeepsTheEarlierFile()
+{
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("results.txt"));
+    const QByteArray earlier("an earlier export of the results\n");
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(earlier), qint64(earlier.size()));
+    file.close();
+    const TestSupport::ChildResult child
+        = TestSupport::runChild(QStringLiteral("exportOnAFullDisk"), { target });
+    QVERIFY2(child.exitCode == 0, child.standardError.right(4000).constData());
+    const QMap<QString, QString> values = TestSupport::parseKeyValueLines(child.standardOutput);
+    QCOMPARE(QByteArray::fromHex(values.value(QStringLiteral("left")).toLatin1()), earlier);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList { QStringLiteral("results.txt") });
 }
 
 void TestVoteCard::deletedWhileAsking_data()

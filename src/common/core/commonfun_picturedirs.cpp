@@ -3,6 +3,7 @@
 #include "core/commonfun.h"
 #include "core/currentusersettings.h"
 #include "core/safebasename.h"
+#include "core/wholefilecommit.h"
 #include "settings/usersettingdata.h"
 
 #include <QDir>
@@ -117,7 +118,7 @@ QString CommonFun::saveDesignHeadImage(const QString &id, const QPixmap &pixmap,
     // leaves the old pictures as they were.
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly) || !image.save(&file, suffix.toLatin1().constData(), 100)
-        || !file.commit())
+        || !commitWholeFile(file))
         return QString();
 
     // Only one picture per id: the same name with the other suffixes goes.

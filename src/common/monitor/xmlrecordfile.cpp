@@ -1,5 +1,6 @@
 #include "monitor/xmlrecordfile.h"
 
+#include "core/wholefilecommit.h"
 #include "xml/xmldomreader.h"
 
 #include <QDomDocument>
@@ -30,7 +31,7 @@ bool write(const QString &path, const QDomDocument &document, LineEnds lineEnds)
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return commitWholeFile(file);
 }
 
 QDomElement loadOrCreate(const QString &path, const QString &rootName, QDomDocument *document)

@@ -1,5 +1,6 @@
 #include "custom/emoticongroupfile.h"
 
+#include "core/wholefilecommit.h"
 #include "xml/xmldomreader.h"
 
 #include <QDir>
@@ -121,7 +122,7 @@ bool EmoticonGroupFile::save(const QString &path, const QDomDocument &document)
     stream.setCodec("UTF-8");
     document.save(stream, kGroupFileIndent, QDomNode::EncodingFromTextStream);
     stream.flush();
-    return stream.status() == QTextStream::Ok && file.commit();
+    return stream.status() == QTextStream::Ok && commitWholeFile(file);
 }
 
 EmoticonGroupFile::ReadStatus EmoticonGroupFile::readEntries(const QString &path,

@@ -1,5 +1,7 @@
 #include "custom/packzip.h"
 
+#include "core/wholefilecommit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -135,7 +137,7 @@ bool PackZip::writeArchive(const QStringList &entryNames)
     }
     // The central directory is written on close: without it the file is no archive.
     archive.close();
-    if (archive.getZipError() != ZIP_OK || !target.commit())
+    if (archive.getZipError() != ZIP_OK || !commitWholeFile(target))
         return fail();
     printPackLine(QStringLiteral("End file %1 %2")
                   .arg(m_zipPath, zipSizeText(int(QFileInfo(m_zipPath).size()))));

@@ -4,6 +4,7 @@
 #include "common/favoritehtmltemplate.h"
 #include "core/commonfun.h"
 #include "core/safebasename.h"
+#include "core/wholefilecommit.h"
 #include "downloads/favoriteservicepicdownload.h"
 #include "files/favoritefilemanager.h"
 #include "log/clogmanger.h"
@@ -136,7 +137,8 @@ static bool installChatPageFile(const QByteArray &bytes, const QString &target)
         return true;
     QDir().mkpath(QFileInfo(target).path());
     QSaveFile file(target);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
+        && commitWholeFile(file);
 }
 
 bool FavoriteChatMsgDialog::installPage()

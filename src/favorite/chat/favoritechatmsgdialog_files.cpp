@@ -3,12 +3,13 @@
 // open, show in folder, forward, cancel).
 #include "chat/favoritechatmsgdialog.h"
 
-#include "basicinfo/files/dbfavoritefileinfo.h"
 #include "basedialogex.h"
+#include "basicinfo/files/dbfavoritefileinfo.h"
 #include "common/favoritehtmltemplate.h"
 #include "core/commonfun.h"
 #include "core/maineventprocess.h"
 #include "core/safebasename.h"
+#include "core/wholefilecommit.h"
 #include "errormessage.h"
 #include "files/favoritefilemanager.h"
 #include "log/clogmanger.h"
@@ -96,7 +97,7 @@ bool fileCardCopy(const QString &source, const QString &target)
             return false;
         }
     }
-    return out.commit();
+    return commitWholeFile(out);
 }
 
 } // namespace

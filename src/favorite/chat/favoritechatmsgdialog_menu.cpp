@@ -10,6 +10,7 @@
 #include "core/pluginids.h"
 #include "core/pluginmanager.h"
 #include "core/shelllauncher.h"
+#include "core/wholefilecommit.h"
 #include "errormessage.h"
 #include "live/httpliveappoint.h"
 #include "log/clogmanger.h"
@@ -190,16 +191,17 @@ void FavoriteChatMsgDialog::savePictureAs()
     if (!picture.isNull()) {
         QSaveFile out(target);
         saved = out.open(QIODevice::WriteOnly)
-            && picture.save(&out, BoundedImageReader::formatOf(source).isEmpty()
-                                    ? nullptr
-                                    : QFileInfo(target).suffix().toLatin1().constData())
-            && out.commit();
+            && picture.save(&out,
+                            BoundedImageReader::formatOf(source).isEmpty()
+                                ? nullptr
+                                : QFileInfo(target).suffix().toLatin1().constData())
+            && commitWholeFile(out);
     }
     if (!saved) {
         QFile in(source);
         QSaveFile out(target);
         saved = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly)
-            && out.write(in.readAll()) == in.size() && out.commit();
+            && out.write(in.readAll()) == in.size() && commitWholeFile(out);
     }
     if (!saved)
         IMLOG_ERROR << "FavoriteChatMsgDialog: the picture was not saved";

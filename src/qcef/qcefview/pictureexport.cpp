@@ -2,6 +2,7 @@
 
 #include "core/boundedimagereader.h"
 #include "core/commonfun.h"
+#include "core/wholefilecommit.h"
 #include "log/clogmanger.h"
 #include "qcefview/cefviewbrowserapp/localpicturefolders.h"
 
@@ -25,7 +26,8 @@ namespace {
 bool writeAtomically(const QString &target, const QByteArray &bytes)
 {
     QSaveFile file(target);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
+        && commitWholeFile(file);
 }
 
 // The source opened once, never through a link in its last part, and checked

@@ -6,6 +6,7 @@
 #include "core/commonfun.h"
 #include "core/maineventprocess.h"
 #include "core/mainsignalsender.h"
+#include "core/wholefilecommit.h"
 #include "records/contacts/frienddata.h"
 #include "records/feed/chatvotecard.h"
 #include "records/feed/dynamicvotecard.h"
@@ -17,10 +18,10 @@
 
 #include <QCursor>
 #include <QDateTime>
-#include <QFile>
 #include <QFileDialog>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -349,8 +350,9 @@ void VoteInfoWidget::slot_exportBtnClicked()
                                                           folder, QStringLiteral(" (*.txt)"));
     if (!self || fileName.isEmpty())
         return;
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate))
+    // An earlier file at the path stays until the new one is whole.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return;
     QTextStream out(&file);
     out.setCodec("UTF-8");
@@ -359,7 +361,7 @@ void VoteInfoWidget::slot_exportBtnClicked()
         out << option.title << QStringLiteral("    ") << option.selectNum << '/'
             << m_voteInfo.voteNum << '(' << option.totalPercentage << QStringLiteral("%)") << '\n';
     out.flush();
-    file.close();
+    commitWholeFile(file);
 }
 
 void VoteInfoWidget::slot_shareBtnClicked()

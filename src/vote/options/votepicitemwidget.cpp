@@ -6,6 +6,7 @@
 #include "core/displayclock.h"
 #include "core/maineventprocess.h"
 #include "core/mainsignalsender.h"
+#include "core/wholefilecommit.h"
 #include "records/account/sysuidata.h"
 #include "records/messages/httpresponsedata.h"
 #include "settings/userconfig.h"
@@ -62,7 +63,7 @@ void savePicture(const QString &source, const QString &target, bool copyBytes)
     }
     QSaveFile file(target);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
-        file.commit();
+        commitWholeFile(file);
 }
 
 QString ratioText(float ratio)

@@ -3,6 +3,7 @@
 #include "core/boundedimagereader.h"
 #include "core/commonfun.h"
 #include "core/safebasename.h"
+#include "core/wholefilecommit.h"
 #include "log/clogmanger.h"
 #include "records/messages/httpresponsedata.h"
 #include "records/messages/httptransferrequest.h"
@@ -205,7 +206,7 @@ bool VoteOptionPicture::resize(const char *ownerClass, const QString &filePath)
             saved = out.open(QIODevice::WriteOnly)
                 && scaled.copy(QRect(QPoint(x, y), target))
                        .save(&out, QFileInfo(filePath).suffix().toLatin1().constData(), 100)
-                && out.commit();
+                && commitWholeFile(out);
             IMLOG_DEBUG << QStringLiteral("%1::resizePic  tmpPic save:").arg(owner)
                         << QString::number(saved ? 1 : 0) << QStringLiteral("   strFilePath:")
                         << filePath;

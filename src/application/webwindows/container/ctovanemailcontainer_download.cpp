@@ -9,6 +9,7 @@
 #include "core/shelllauncher.h"
 #include "core/storedbody.h"
 #include "core/timeoutscale.h"
+#include "core/wholefilecommit.h"
 #include "log/clogmanger.h"
 #include "settings/userconfig.h"
 
@@ -189,7 +190,7 @@ void CTovaneMailContainer::finishDownload(QNetworkReply *reply, bool keep)
 {
     QSaveFile *file = m_downloads.take(reply);
     if (file) {
-        if (keep && !file->commit()) {
+        if (keep && !commitWholeFile(*file)) {
             IMLOG_WARN << QStringLiteral("attachment download: cannot replace ") + file->fileName()
                     + QStringLiteral(": ") + file->errorString();
         }

@@ -1,0 +1,12 @@
+#pragma once
+
+class QSaveFile;
+
+// Puts a save file in its place only when every byte written to it reached the
+// disk. QSaveFile::commit alone writes out what is still buffered and renames
+// the file even when that last write was short (a disk that filled, a
+// file-size limit): a cut-short file would replace a whole one. Here a short
+// last write discards the new file and the old one stays. False then, and
+// when the file had failed before. A write() that took fewer bytes than it
+// was given is the caller's to see, from what write() returned.
+bool commitWholeFile(QSaveFile &file);
