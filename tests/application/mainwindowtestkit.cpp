@@ -111,14 +111,19 @@ QString MainWindowBed::setting(const QString &key)
 
 bool MainWindowBed::loadSkinLists()
 {
-    if (CommonFun::getSkinList().size() == 8)
+    // The main window starts a loader of its own, which sets the skins first
+    // and the bubble packs after them: both lists, or neither.
+    const auto loaded = [] {
+        return CommonFun::getSkinList().size() == 8 && !CommonFun::getBubblePackList().isEmpty();
+    };
+    if (loaded())
         return true;
     QPointer<CLoadDefaultDataThread> loader = new CLoadDefaultDataThread;
     ++m_loadersStarted;
     loader->start();
     if (!loader->wait(30000))
         return false;
-    return QTest::qWaitFor([&] { return loader.isNull(); }) && CommonFun::getSkinList().size() == 8;
+    return QTest::qWaitFor([&] { return loader.isNull(); }) && loaded();
 }
 
 namespace MainWindowTestKit {
