@@ -10,24 +10,30 @@
 #include <QTextStream>
 
 // Replaces the file named first with the given number of bytes while files may
-// grow no further than the given limit (a disk that fills meanwhile); the bytes
-// fit in the file's buffer, so write() takes them all. Prints "committed=" and
-// the file's size afterwards.
-TOVANE_CHILD_CASE(commitUnderAFileSizeLimit)
+// grow no further than the given limit (a disk that fills meanwhile), by the
+// way named last: "commit" writes into a save file of its own and commits it
+// through commitWholeFile, "write" hands the bytes to writeWholeFile. Prints
+// "committed=" and the file's size afterwards.
+TOVANE_CHILD_CASE(replaceUnderAFileSizeLimit)
 {
     const QString path = args.value(0);
     const rlim_t limit = args.value(1).toULongLong();
     const QByteArray bytes(args.value(2).toInt(), 'x');
+    const bool throughCommit = args.value(3) == QLatin1String("commit");
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (throughCommit && !file.open(QIODevice::WriteOnly))
         return 10;
     bool committed = false;
     {
         const FileSizeLimit limited(limit);
         if (!limited.isSet())
             return 11;
-        file.write(bytes);
-        committed = commitWholeFile(file);
+        if (throughCommit) {
+            file.write(bytes);
+            committed = commitWholeFile(file);
+        } else {
+            committed = writeWholeFile(path, bytes);
+        }
     }
     QTextStream(stdout) << "committed=" << committed << '\n'
                         << "size=" << QFileInfo(path).size() << '\n';
@@ -45,16 +51,22 @@ private slots:
 
 void TestWholeFileCommit::replacesOnlyWithAWholeFile_data()
 {
+    QTest::addColumn<QString>("way");
     QTest::addColumn<int>("limit");
     QTest::addColumn<int>("written");
     QTest::addColumn<bool>("committed");
-    QTest::newRow("fits") << 4096 << 100 << true;
+    QTest::newRow("commit, fits") << "commit" << 4096 << 100 << true;
     // Still in the file's buffer at the commit: the short write is its last.
-    QTest::newRow("last write cut short") << 8 << 100 << false;
+    QTest::newRow("commit, last write cut short") << "commit" << 8 << 100 << false;
+    QTest::newRow("write, fits") << "write" << 4096 << 100 << true;
+    QTest::newRow("write, buffered, cut short") << "write" << 8 << 100 << false;
+    // Past the file's buffer: written straight through, short without an error.
+    QTest::newRow("write, direct, cut short") << "write" << 8 << 100000 << false;
 }
 
 void TestWholeFileCommit::replacesOnlyWithAWholeFile()
 {
+    QFETCH(QString, way);
     QFETCH(int, limit);
     QFETCH(int, written);
     QFETCH(bool, committed);
@@ -67,8 +79,8 @@ void TestWholeFileCommit::replacesOnlyWithAWholeFile()
     file.close();
 
     const TestSupport::ChildResult child
-        = TestSupport::runChild(QStringLiteral("commitUnderAFileSizeLimit"),
-                                { path, QString::number(limit), QString::number(written) });
+        = TestSupport::runChild(QStringLiteral("replaceUnderAFileSizeLimit"),
+                                { path, QString::number(limit), QString::number(written), way });
     QVERIFY2(child.exitCode == 0, child.standardError.right(4000).constData());
     const QMap<QString, QString> values = TestSupport::parseKeyValueLines(child.standardOutput);
     QCOMPARE(values.value(QStringLiteral("committed")), QString::number(committed));

@@ -6,12 +6,12 @@
 #include "core/wholefilecommit.h"
 #include "settings/usersettingdata.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
-#include <QSaveFile>
 
 namespace {
 
@@ -116,9 +116,11 @@ QString CommonFun::saveDesignHeadImage(const QString &id, const QPixmap &pixmap,
     QDir().mkpath(dir);
     // Written beside the target and renamed into place, so a failed save
     // leaves the old pictures as they were.
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, suffix.toLatin1().constData(), 100)
-        || !commitWholeFile(file))
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly)
+        || !image.save(&buffer, suffix.toLatin1().constData(), 100)
+        || !writeWholeFile(target, bytes))
         return QString();
 
     // Only one picture per id: the same name with the other suffixes goes.

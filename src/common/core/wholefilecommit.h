@@ -1,6 +1,8 @@
 #pragma once
 
+class QByteArray;
 class QSaveFile;
+class QString;
 
 // Puts a save file in its place only when every byte written to it reached the
 // disk. QSaveFile::commit alone writes out what is still buffered and renames
@@ -10,3 +12,8 @@ class QSaveFile;
 // when the file had failed before. A write() that took fewer bytes than it
 // was given is the caller's to see, from what write() returned.
 bool commitWholeFile(QSaveFile &file);
+
+// Replaces the file at `path` with `bytes` through a save file, only when every
+// byte reached the disk: a short write anywhere (a direct one of a large block
+// too, which QSaveFile takes for no error) leaves the old file as it was.
+bool writeWholeFile(const QString &path, const QByteArray &bytes);

@@ -5,7 +5,6 @@
 
 #include <QDomDocument>
 #include <QFile>
-#include <QSaveFile>
 
 namespace XmlRecordFile {
 
@@ -21,17 +20,10 @@ bool write(const QString &path, const QDomDocument &document, LineEnds lineEnds)
 {
     // Written beside the file and renamed over it: a crash or a full disk
     // mid-write leaves the records of the last complete write.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     QByteArray bytes = document.toByteArray(4);
     if (lineEnds == LineEnds::CrLf)
         bytes.replace("\n", "\r\n");
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return commitWholeFile(file);
+    return writeWholeFile(path, bytes);
 }
 
 QDomElement loadOrCreate(const QString &path, const QString &rootName, QDomDocument *document)

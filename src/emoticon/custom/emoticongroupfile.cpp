@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <QTextStream>
 #include <QXmlStreamReader>
@@ -115,14 +114,12 @@ bool EmoticonGroupFile::save(const QString &path, const QDomDocument &document)
     // A file the reader would refuse is never written: the group would be lost.
     if (entryCount(document) > kMaxEntries)
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
-    QTextStream stream(&file);
+    QByteArray bytes;
+    QTextStream stream(&bytes, QIODevice::WriteOnly);
     stream.setCodec("UTF-8");
     document.save(stream, kGroupFileIndent, QDomNode::EncodingFromTextStream);
     stream.flush();
-    return stream.status() == QTextStream::Ok && commitWholeFile(file);
+    return stream.status() == QTextStream::Ok && writeWholeFile(path, bytes);
 }
 
 EmoticonGroupFile::ReadStatus EmoticonGroupFile::readEntries(const QString &path,

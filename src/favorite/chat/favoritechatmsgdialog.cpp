@@ -22,7 +22,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <utility>
@@ -136,9 +135,7 @@ static bool installChatPageFile(const QByteArray &bytes, const QString &target)
     if (chatPageBytes(target) == bytes)
         return true;
     QDir().mkpath(QFileInfo(target).path());
-    QSaveFile file(target);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
-        && commitWholeFile(file);
+    return writeWholeFile(target, bytes);
 }
 
 bool FavoriteChatMsgDialog::installPage()

@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QObject>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <fcntl.h>
@@ -21,14 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The whole file written to a temporary beside the target, then renamed over it.
-bool writeAtomically(const QString &target, const QByteArray &bytes)
-{
-    QSaveFile file(target);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
-        && commitWholeFile(file);
-}
 
 // The source opened once, never through a link in its last part, and checked
 // as it was opened: a regular file whose real path lies below one of the
@@ -125,9 +116,9 @@ bool PictureExport::writePicture(const QString &source, const QString &target,
         const QByteArray chosen = QFileInfo(target).suffix().toLatin1();
         written = buffer.open(QIODevice::WriteOnly)
             && picture.save(&buffer, chosen.isEmpty() ? nullptr : chosen.constData())
-            && writeAtomically(target, converted);
+            && writeWholeFile(target, converted);
     } else {
-        written = writeAtomically(target, bytes);
+        written = writeWholeFile(target, bytes);
     }
     if (!written)
         IMLOG_WARN << QStringLiteral("picture not saved to %1").arg(QFileInfo(target).fileName());

@@ -21,7 +21,6 @@
 #include <QFileDialog>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -350,18 +349,16 @@ void VoteInfoWidget::slot_exportBtnClicked()
                                                           folder, QStringLiteral(" (*.txt)"));
     if (!self || fileName.isEmpty())
         return;
-    // An earlier file at the path stays until the new one is whole.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return;
-    QTextStream out(&file);
+    QByteArray bytes;
+    QTextStream out(&bytes, QIODevice::WriteOnly);
     out.setCodec("UTF-8");
     out << m_voteInfo.voteTitle << '\n';
     for (const VoteOptionItem &option : qAsConst(m_voteInfo.options))
         out << option.title << QStringLiteral("    ") << option.selectNum << '/'
             << m_voteInfo.voteNum << '(' << option.totalPercentage << QStringLiteral("%)") << '\n';
     out.flush();
-    commitWholeFile(file);
+    // An earlier file at the path stays until the new one is whole.
+    writeWholeFile(fileName, bytes);
 }
 
 void VoteInfoWidget::slot_shareBtnClicked()

@@ -28,7 +28,6 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -61,9 +60,7 @@ void savePicture(const QString &source, const QString &target, bool copyBytes)
         if (file.error() != QFileDevice::NoError)
             return;
     }
-    QSaveFile file(target);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
-        commitWholeFile(file);
+    writeWholeFile(target, bytes);
 }
 
 QString ratioText(float ratio)

@@ -11,6 +11,7 @@
 #include "shared/votestylesheet.h"
 #include "transfer/chttpfunnew.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +19,6 @@
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
-#include <QSaveFile>
 #include <QWidget>
 
 namespace {
@@ -202,11 +202,12 @@ bool VoteOptionPicture::resize(const char *ownerClass, const QString &filePath)
                 = scaled.width() >= scaled.height() ? 0 : (scaled.height() - target.height()) / 2;
             // Replaced only once written: a suffix Qt writes no picture in
             // (".Gif") would otherwise leave an empty file.
-            QSaveFile out(filePath);
-            saved = out.open(QIODevice::WriteOnly)
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            saved = buffer.open(QIODevice::WriteOnly)
                 && scaled.copy(QRect(QPoint(x, y), target))
-                       .save(&out, QFileInfo(filePath).suffix().toLatin1().constData(), 100)
-                && commitWholeFile(out);
+                       .save(&buffer, QFileInfo(filePath).suffix().toLatin1().constData(), 100)
+                && writeWholeFile(filePath, bytes);
             IMLOG_DEBUG << QStringLiteral("%1::resizePic  tmpPic save:").arg(owner)
                         << QString::number(saved ? 1 : 0) << QStringLiteral("   strFilePath:")
                         << filePath;
